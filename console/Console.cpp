@@ -1,0 +1,105 @@
+#include "console/Console.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace poplab::console {
+
+Console::Console(platform::Host& host, std::string moduleName)
+    : screen(host), keyboard(host), host_(host), moduleName_(std::move(moduleName)) {
+  host_.connect(screen.framebuffer(), keyboard);
+  keyboard.restore(host_.handedOverKeys());
+}
+
+float Console::clockSeconds() {
+  const double now = host_.readClock();
+  const double ticks = std::floor(now / kTickSeconds);
+  return static_cast<float>(std::round(ticks * kTickSeconds * 100.0) / 100.0);
+}
+
+void Console::sleepSeconds(std::int32_t n) {
+  if (n <= 0) return;
+  const std::int64_t ticks = 18 * std::int64_t{n} + std::llround(n / 5.0);
+  host_.wait(static_cast<double>(ticks) * kTickSeconds, true);
+}
+
+void Console::seedRandom(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  std::seed_seq seq{static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  random_.seed(seq);
+}
+
+float Console::randomUnit() {
+  // 24 random bits: exactly representable in single precision, so never rounds up to 1.
+  return static_cast<float>(random_() >> 8) / 16777216.0f;
+}
+
+void Console::countPaceUnits(std::int64_t passes) {
+  if (passes < 1) return;
+  host_.wait(static_cast<double>(passes) * kPaceUnitSeconds, false);
+}
+
+std::string Console::programPath(std::string_view fileName) {
+  std::string_view stem = fileName;
+  if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".exe") stem.remove_suffix(4);
+  return "./" + std::string(stem);
+}
+
+std::string Console::openFailureText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "Path/File access error";
+    case EMFILE:
+    case ENFILE:
+      return "Too many files";
+    default:
+      return "File not found";
+  }
+}
+
+std::string Console::codeLocation(const std::source_location& site) {
+  // The segment from the file's base name, the offset from the line: stable for a call site
+  // wherever the source was built.
+  std::string_view file = site.file_name();
+  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  unsigned segment = 0;
+  for (const char ch : file) segment = (segment * 31 + static_cast<unsigned char>(ch)) & 0xFFFF;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, static_cast<unsigned>(site.line()) & 0xFFFF);
+  return text;
+}
+
+void Console::runProgram(std::string_view fileName, std::source_location site) {
+  const std::string path = programPath(fileName);
+  const int error = host_.probeFile(path);
+  if (error == 0) host_.replaceWith(path, keyboard.waitingKeys());
+  reportFailure(openFailureText(error), codeLocation(site));
+}
+
+void Console::reportFailure(const std::string& message, const std::string& location) {
+  std::string name = moduleName_;
+  name.resize(8, ' ');
+  screen.printText("", true);
+  screen.printText(message + " in module " + name + " at address " + location, true);
+  screen.printText("", true);
+  screen.printText("Hit any key to return to system", false);
+  // A short pause, so that a key still held from before does not answer the report.
+  host_.wait(9 * kTickSeconds, false);
+  keyboard.dropWaiting();
+  while (keyboard.pollKey().empty()) {
+  }
+  screen.printText("", true);
+  endProgram();
+}
+
+void Console::endProgram() {
+  host_.exit(0);
+  std::abort();  // a host's exit does not come back
+}
+
+}  // namespace poplab::console

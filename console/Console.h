@@ -1,0 +1,64 @@
+// The console every program uses: the screen, the keyboard, and the clock, pause, random and
+// hand-over operations, all on top of one host.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "console/Keyboard.h"
+#include "console/Screen.h"
+#include "platform/Host.h"
+
+namespace poplab::console {
+
+// The PC timer: 1193180 Hz divided by 65536, about 18.2 ticks a second.
+inline constexpr double kTickSeconds = 65536.0 / 1193180.0;
+// One pass of the typing pause's counting loop: 3/80 of a clock reading, so that a typing pause
+// of 2 x paceCount passes comes to about 25 ms on any machine.
+inline constexpr double kPaceUnitSeconds = platform::kClockReadSeconds * 3.0 / 80.0;
+
+class Console {
+ public:
+  // `moduleName` names the program in failure reports ("START", "FLEAPOP1", ...).
+  Console(platform::Host& host, std::string moduleName);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen screen;
+  Keyboard keyboard;
+
+  // Seconds since midnight to the hundredth, moving in timer ticks.
+  float clockSeconds();
+  // Waits 18n + n/5 ticks, or until a key goes down; that key stays waiting.
+  void sleepSeconds(std::int32_t n);
+  void seedRandom(double v);
+  // Uniform in [0, 1), never 1.
+  float randomUnit();
+  // Counts `passes` passes of an empty loop: the typing pause. Reads no keys.
+  void countPaceUnits(std::int64_t passes);
+
+  // Runs the named program file in place of this one; on a file that cannot be opened, writes
+  // the failure report and ends. Never returns.
+  [[noreturn]] void runProgram(std::string_view fileName,
+                               std::source_location site = std::source_location::current());
+  [[noreturn]] void endProgram();
+
+  // The file a program name stands for: "fleapop.exe" is ./fleapop in the current folder.
+  static std::string programPath(std::string_view fileName);
+  // "File not found" and its kin for the errno of a failed open.
+  static std::string openFailureText(int error);
+  // Two groups of four hex digits, fixed for each call site.
+  static std::string codeLocation(const std::source_location& site);
+
+ private:
+  [[noreturn]] void reportFailure(const std::string& message, const std::string& location);
+
+  platform::Host& host_;
+  std::string moduleName_;
+  std::mt19937 random_;
+};
+
+}  // namespace poplab::console

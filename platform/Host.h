@@ -1,0 +1,53 @@
+// What a program needs of the machine it runs on: a display for the framebuffer, key events, a
+// clock, waiting, and starting another program in its place. One interface, two hosts: a real
+// window (SdlHost) and a scripted one in virtual time for tests (HeadlessHost).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+
+namespace poplab::platform {
+
+// Receives key-downs as the host sees them. An empty text is a key that went down but gives no
+// key of its own (a modifier alone, a character the code page lacks): it still ends a pause.
+class KeySink {
+ public:
+  virtual void keyDown(std::string_view keyText) = 0;
+
+ protected:
+  ~KeySink() = default;
+};
+
+// What one clock reading costs: the hosts take this long per reading, so that a calibration
+// loop of clock readings counts about 1000 a second on any machine.
+inline constexpr double kClockReadSeconds = 0.001;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called once, before anything else, by the console that owns the framebuffer and keyboard.
+  virtual void connect(const Framebuffer& framebuffer, KeySink& keys) = 0;
+  // The framebuffer has changed; the host shows it within one display frame.
+  virtual void framebufferChanged() = 0;
+  // Local time of day in seconds since midnight. Takes kClockReadSeconds.
+  virtual double readClock() = 0;
+  // Waits `seconds`, delivering key events meanwhile. With `endOnKeyDown`, any key going down
+  // ends the wait early and the result is true.
+  virtual bool wait(double seconds, bool endOnKeyDown) = 0;
+  // The program found no key waiting: deliver pending events, or rest until some may arrive.
+  virtual void idle() = 0;
+  // 0 if the file can be opened for reading, else the errno of the failed open.
+  virtual int probeFile(const std::string& path) = 0;
+  // Ends this program and runs the one at `path` in its place, handing it the waiting keys.
+  [[noreturn]] virtual void replaceWith(const std::string& path,
+                                        const std::vector<std::string>& waitingKeys) = 0;
+  [[noreturn]] virtual void exit(int status) = 0;
+  // Keys that were still waiting when the previous program handed over to this one.
+  virtual std::vector<std::string> handedOverKeys() = 0;
+};
+
+}  // namespace poplab::platform

@@ -1,0 +1,125 @@
+#include "platform/Png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+namespace poplab::platform {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+}  // namespace
+
+bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    fail(error, "cannot create " + path);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    fail(error, "out of memory");
+    return false;
+  }
+  std::vector<png_byte> row(Framebuffer::kWidth);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fail(error, "cannot write " + path);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, Framebuffer::kWidth, static_cast<png_uint_32>(fb.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
+  const bool work = fb.height == 350;
+  png_set_pHYs(png, info, work ? 48 : 12, work ? 35 : 5, PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  for (int y = 0; y < fb.height; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    fail(error, "cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+bool readPng(const std::string& path, RgbImage& image, std::string* error) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    fail(error, "cannot open " + path);
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    fail(error, "out of memory");
+    return false;
+  }
+  std::vector<png_byte> row;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    fail(error, "cannot read " + path);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  png_uint_32 px = 0, py = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &px, &py, &unit)) {
+    image.physX = px;
+    image.physY = py;
+  }
+  row.resize(png_get_rowbytes(png, info));
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  for (int y = 0; y < image.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < image.width; ++x) {
+      const png_byte* p = &row[static_cast<std::size_t>(x) * 3];
+      image.pixels[static_cast<std::size_t>(y) * image.width + x] = (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+RgbImage toRgb(const Framebuffer& fb) {
+  RgbImage image;
+  image.width = Framebuffer::kWidth;
+  image.height = fb.height;
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < fb.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.pixels[static_cast<std::size_t>(y) * image.width + x] = fb.rgb(x, y);
+  return image;
+}
+
+}  // namespace poplab::platform

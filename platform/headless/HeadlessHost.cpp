@@ -1,0 +1,118 @@
+#include "platform/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace poplab::platform {
+
+HeadlessHost::HeadlessHost(double timeOfDay) : timeOfDay_(timeOfDay) {}
+
+void HeadlessHost::keyAt(double t, std::string keyText) {
+  if (keyText.empty()) throw std::invalid_argument("empty key text");
+  events_.push_back({t, std::move(keyText)});
+  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                   [](const Event& a, const Event& b) { return a.at < b.at; });
+}
+
+void HeadlessHost::modifierAt(double t) {
+  events_.push_back({t, {}});
+  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                   [](const Event& a, const Event& b) { return a.at < b.at; });
+}
+
+void HeadlessHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
+  framebuffer_ = &framebuffer;
+  keys_ = &keys;
+}
+
+Outcome HeadlessHost::run(const std::function<void()>& program) {
+  try {
+    program();
+  } catch (const Stop& stop) {
+    return stop.outcome;
+  }
+  throw std::logic_error("a program main routine returned");
+}
+
+bool HeadlessHost::deliverDue() {
+  bool wentDown = false;
+  while (next_ < events_.size() && events_[next_].at <= now_) {
+    if (keys_) keys_->keyDown(events_[next_].keyText);
+    ++next_;
+    wentDown = true;
+  }
+  return wentDown;
+}
+
+void HeadlessHost::advanceTo(double t) {
+  now_ = t;
+  if (now_ > timeLimit_) {
+    Outcome o;
+    o.kind = Outcome::Kind::TimeLimit;
+    o.at = now_;
+    throw Stop{o};
+  }
+}
+
+void HeadlessHost::observe() {
+  if (observer_) observer_(now_);
+}
+
+double HeadlessHost::readClock() {
+  observe();
+  advanceTo(now_ + kClockReadSeconds);
+  deliverDue();
+  return std::fmod(timeOfDay_ + now_, 86400.0);
+}
+
+bool HeadlessHost::wait(double seconds, bool endOnKeyDown) {
+  observe();
+  const double end = now_ + seconds;
+  // Keys already waiting to be delivered went down before this wait began.
+  deliverDue();
+  while (next_ < events_.size() && events_[next_].at <= end) {
+    advanceTo(std::max(now_, events_[next_].at));
+    deliverDue();
+    if (endOnKeyDown) return true;
+  }
+  advanceTo(end);
+  return false;
+}
+
+void HeadlessHost::idle() {
+  observe();
+  if (deliverDue()) return;
+  if (next_ >= events_.size()) {
+    Outcome o;
+    o.kind = Outcome::Kind::Idle;
+    o.at = now_;
+    throw Stop{o};
+  }
+  advanceTo(std::max(now_, events_[next_].at));
+  deliverDue();
+}
+
+int HeadlessHost::probeFile(const std::string& path) {
+  const auto it = fileErrors_.find(path);
+  return it == fileErrors_.end() ? 0 : it->second;
+}
+
+void HeadlessHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+  Outcome o;
+  o.kind = Outcome::Kind::Replaced;
+  o.path = path;
+  o.keys = waitingKeys;
+  o.at = now_;
+  throw Stop{o};
+}
+
+void HeadlessHost::exit(int status) {
+  Outcome o;
+  o.kind = Outcome::Kind::Exited;
+  o.status = status;
+  o.at = now_;
+  throw Stop{o};
+}
+
+}  // namespace poplab::platform

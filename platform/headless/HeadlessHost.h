@@ -1,0 +1,92 @@
+// A host without a window, for tests: virtual time that moves only when the program waits,
+// key events scripted at virtual times, and a record of how the program ended.
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace poplab::platform {
+
+// How a program run on the headless host came to an end.
+struct Outcome {
+  enum class Kind {
+    Exited,      // the program ended with `status`
+    Replaced,    // it handed over to the program at `path`, with `keys` still waiting
+    Idle,        // it waited for a key after the last scripted one
+    TimeLimit,   // virtual time passed the limit
+  };
+  Kind kind = Kind::Exited;
+  int status = 0;
+  std::string path;
+  std::vector<std::string> keys;
+  double at = 0;  // virtual seconds since the start
+};
+
+class HeadlessHost final : public Host {
+ public:
+  // `timeOfDay`: local seconds since midnight at virtual time 0.
+  explicit HeadlessHost(double timeOfDay = 10 * 3600.0);
+
+  // Scripting. Times are virtual seconds since the start; events at equal times keep order.
+  void keyAt(double t, std::string keyText);  // code page 866 bytes, or "\0" and a scan code
+  void modifierAt(double t);                  // Shift, Ctrl or Alt going down alone
+  void handOverKeys(std::vector<std::string> keys) { handedOver_ = std::move(keys); }
+  void setFileError(const std::string& path, int error) { fileErrors_[path] = error; }
+  void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+  // Called each time the program starts to wait, idle or read the clock.
+  void onWait(std::function<void(double now)> observer) { observer_ = std::move(observer); }
+
+  // Runs a program's main routine until it ends, hands over, or waits with nothing to come.
+  Outcome run(const std::function<void()>& program);
+
+  double now() const { return now_; }
+  const Framebuffer& framebuffer() const { return *framebuffer_; }
+  std::size_t pendingEvents() const { return events_.size() - next_; }
+  std::size_t framebufferChanges() const { return changes_; }
+
+  // Host
+  void connect(const Framebuffer& framebuffer, KeySink& keys) override;
+  void framebufferChanged() override { ++changes_; }
+  double readClock() override;
+  bool wait(double seconds, bool endOnKeyDown) override;
+  void idle() override;
+  int probeFile(const std::string& path) override;
+  [[noreturn]] void replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
+  [[noreturn]] void exit(int status) override;
+  std::vector<std::string> handedOverKeys() override { return handedOver_; }
+
+ private:
+  struct Event {
+    double at;
+    std::string keyText;  // empty: a modifier alone
+  };
+  struct Stop {
+    Outcome outcome;
+  };
+
+  // Delivers every event due by now; true if any went down.
+  bool deliverDue();
+  void advanceTo(double t);
+  void observe();
+
+  double timeOfDay_;
+  double now_ = 0;
+  double timeLimit_ = 24 * 3600.0;
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  std::vector<std::string> handedOver_;
+  std::map<std::string, int> fileErrors_;
+  std::function<void(double)> observer_;
+  const Framebuffer* framebuffer_ = nullptr;
+  KeySink* keys_ = nullptr;
+  std::size_t changes_ = 0;
+};
+
+}  // namespace poplab::platform
