@@ -39,7 +39,7 @@ std::string textAt(const platform::Framebuffer& fb, console::VideoMode mode, int
     std::uint8_t cell[14] = {};
     for (int dy = 0; dy < h; ++dy)
       for (int dx = 0; dx < 8; ++dx)
-        if (fb.index((c - 1) * 8 + dx, (row - 1) * h + dy) != 0) cell[dy] |= 0x80 >> dx;
+        if (fb.shown((c - 1) * 8 + dx, (row - 1) * h + dy) != fb.background) cell[dy] |= 0x80 >> dx;
     const int found = matchGlyph(work, cell);
     bytes.push_back(found < 0 ? '?' : static_cast<char>(found));
   }
