@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "console/Console.h"
+#include "experiment/ExperimentMain.h"
+#include "platform/sdl/SdlHost.h"
+
+int main() {
+  auto host = poplab::platform::SdlHost::openOrExit(
+      {"germpop", "Изучение роста популяции бактерий (модельный эксперимент)"});
+  poplab::console::Console con(*host, "GERMPOP1");
+  poplab::experiment::experimentMain(con, poplab::experiment::microbeProfile());
+}

@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "console/Console.h"
+#include "launcher/LauncherMain.h"
+#include "platform/sdl/SdlHost.h"
+
+int main() {
+  auto host = poplab::platform::SdlHost::openOrExit(
+      {"start", "Лабораторные работы по исследованию роста численности популяций"});
+  poplab::console::Console con(*host, "START");
+  poplab::launcher::launcherMain(con);
+}

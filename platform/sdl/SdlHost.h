@@ -1,0 +1,77 @@
+// The real window: the framebuffer shown crisp in a resizable 4:3 window, the PC keyboard
+// mapped from SDL's events, waits that sleep in the event loop, and exec for the hand-over.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Handover.h"
+#include "platform/Host.h"
+#include "platform/sdl/SharpScaler.h"
+
+namespace poplab::platform {
+
+struct ProgramIdentity {
+  std::string name;         // "fleapop": messages and screenshot names
+  std::string windowTitle;  // UTF-8
+};
+
+class SdlHost final : public Host {
+ public:
+  // Opens the window; without a display prints one line naming the program and the cause on
+  // stderr and ends with status 1.
+  static std::unique_ptr<SdlHost> openOrExit(const ProgramIdentity& identity);
+  ~SdlHost() override;
+
+  void connect(const Framebuffer& framebuffer, KeySink& keys) override;
+  void framebufferChanged() override;
+  double readClock() override;
+  bool wait(double seconds, bool endOnKeyDown) override;
+  void idle() override;
+  int probeFile(const std::string& path) override;
+  [[noreturn]] void replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
+  [[noreturn]] void exit(int status) override;
+  std::vector<std::string> handedOverKeys() override { return handover_.keys; }
+
+ private:
+  SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover);
+
+  static double now();
+  static double timeOfDay();
+  // Handles every event already waiting.
+  void pump();
+  // Sleeps in the event loop for at most `ms`, handling what comes.
+  void waitForEvent(int ms);
+  void handle(const SDL_Event& event);
+  void onKeyDown(const SDL_KeyboardEvent& key);
+  void onText(const char* utf8);
+  void deliver(std::string_view keyText);
+  void checkSignals();
+  void presentIfDirty();
+  void present();
+  void toggleFullscreen();
+  void saveScreenshot();
+  WindowPlacement placement() const;
+  void closeDown();
+
+  ProgramIdentity identity_;
+  SDL_Window* window_;
+  Handover handover_;
+  const Framebuffer* fb_ = nullptr;
+  KeySink* keys_ = nullptr;
+
+  Framebuffer shown_;          // what the window shows now
+  bool needFullRedraw_ = true;
+  bool dirty_ = true;
+  double lastPresent_ = 0;
+  SharpScaler scaler_;
+  SDL_Rect picture_{0, 0, 0, 0};
+  int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
+  WindowPlacement windowed_;   // the last place and size outside fullscreen
+  bool keyWentDown_ = false;
+};
+
+}  // namespace poplab::platform

@@ -1,0 +1,88 @@
+#include "platform/sdl/SharpScaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace poplab::platform {
+
+std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(targetSize, 0)));
+  const int repeat = std::max(1, (targetSize + sourceSize - 1) / sourceSize);
+  const double step = static_cast<double>(sourceSize) * repeat / targetSize;
+  for (int d = 0; d < targetSize; ++d) {
+    const double p = (d + 0.5) * step - 0.5;  // position in the repeated image
+    const int i = static_cast<int>(std::floor(p));
+    const double f = p - i;
+    Tap& t = taps[static_cast<std::size_t>(d)];
+    t.a = std::clamp(i < 0 ? 0 : i / repeat, 0, sourceSize - 1);
+    t.b = std::clamp((i + 1) / repeat, 0, sourceSize - 1);
+    t.weight = t.a == t.b ? 0 : static_cast<int>(std::lround(f * 256));
+    if (t.weight == 0) t.b = t.a;
+    if (t.weight == 256) {
+      t.a = t.b;
+      t.weight = 0;
+    }
+  }
+  return taps;
+}
+
+void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight) {
+  columns_ = axis(targetWidth, Framebuffer::kWidth);
+  rows_ = axis(targetHeight, sourceHeight);
+  cachedRow_[0] = cachedRow_[1] = -1;
+}
+
+void SharpScaler::targetRowsFor(int first, int last, int& from, int& to) const {
+  from = targetHeight();
+  to = 0;
+  for (int y = 0; y < targetHeight(); ++y) {
+    const Tap& t = rows_[static_cast<std::size_t>(y)];
+    if (std::max(t.a, t.b) >= first && std::min(t.a, t.b) <= last) {
+      from = std::min(from, y);
+      to = y + 1;
+    }
+  }
+  if (from >= to) from = to = 0;
+}
+
+const std::uint32_t* SharpScaler::sourceRow(const Framebuffer& fb, int y) {
+  for (int slot = 0; slot < 2; ++slot)
+    if (cachedRow_[slot] == y) return rowCache_[slot].data();
+  // Slots are replaced in turn, so the row fetched just before stays: consecutive target rows
+  // blend the same two source rows.
+  const int slot = nextSlot_;
+  nextSlot_ ^= 1;
+  auto& row = rowCache_[slot];
+  row.resize(Framebuffer::kWidth);
+  for (int x = 0; x < Framebuffer::kWidth; ++x) row[static_cast<std::size_t>(x)] = fb.rgb(x, y);
+  cachedRow_[slot] = y;
+  return row.data();
+}
+
+namespace {
+inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
+  if (w == 0) return p;
+  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) + (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >> 8;
+  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) + (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+}  // namespace
+
+void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to) {
+  // The framebuffer may have changed since the last call: convert its rows afresh.
+  cachedRow_[0] = cachedRow_[1] = -1;
+  nextSlot_ = 0;
+  for (int y = from; y < to; ++y) {
+    const Tap& r = rows_[static_cast<std::size_t>(y)];
+    const std::uint32_t* a = sourceRow(fb, r.a);
+    const std::uint32_t* b = r.weight ? sourceRow(fb, r.b) : a;
+    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (std::size_t x = 0; x < columns_.size(); ++x) {
+      const Tap& c = columns_[x];
+      const std::uint32_t top = blend(a[c.a], a[c.b], c.weight);
+      out[x] = r.weight ? blend(top, blend(b[c.a], b[c.b], c.weight), r.weight) : top;
+    }
+  }
+}
+
+}  // namespace poplab::platform

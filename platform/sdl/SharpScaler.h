@@ -1,0 +1,40 @@
+// Sharp bilinear scaling of the framebuffer to a window: as if each pixel were first repeated
+// an integer number of times (at least the scale), then the result scaled smoothly to the
+// target. Edges stay crisp and every source row keeps the same height, give or take one blended
+// row.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+
+namespace poplab::platform {
+
+class SharpScaler {
+ public:
+  // Target size in pixels for a source of kWidth x sourceHeight.
+  void configure(int targetWidth, int targetHeight, int sourceHeight);
+  int targetWidth() const { return static_cast<int>(columns_.size()); }
+  int targetHeight() const { return static_cast<int>(rows_.size()); }
+
+  // Target rows that show any of the source rows first..last (inclusive), as [from, to).
+  void targetRowsFor(int first, int last, int& from, int& to) const;
+  // Writes target rows [from, to) as 0x00RRGGBB, `pitch` pixels apart, from the framebuffer.
+  void render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to);
+
+ private:
+  struct Tap {
+    int a = 0, b = 0;  // the two source pixels
+    int weight = 0;    // of b, 0-256
+  };
+  static std::vector<Tap> axis(int targetSize, int sourceSize);
+  const std::uint32_t* sourceRow(const Framebuffer& fb, int y);
+
+  std::vector<Tap> columns_, rows_;
+  std::vector<std::uint32_t> rowCache_[2];
+  int cachedRow_[2] = {-1, -1};
+  int nextSlot_ = 0;
+};
+
+}  // namespace poplab::platform
