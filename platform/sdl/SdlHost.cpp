@@ -125,9 +125,28 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::cerr << identity.name << ": cannot open a window: " << SDL_GetError() << "\n";
+  auto fail = [&](const std::string& cause) {
+    std::cerr << identity.name << ": cannot open a window: " << cause << "\n";
     std::exit(1);
+  };
+  // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = driver && *driver;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail("no display (DISPLAY is not set)");
+  // With only an X display named, try no other kind of display (and print no other's errors).
+  if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!chosen && !set("WAYLAND_DISPLAY")) fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
+    fail(SDL_GetError());
+  }
+  const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!chosen && (current == "offscreen" || current == "dummy")) {
+    SDL_Quit();
+    fail("no display could be opened");
   }
   Handover handover = takeHandoverFromEnvironment();
   WindowPlacement place;
@@ -146,9 +165,9 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   SDL_Window* window =
       SDL_CreateWindow(identity.windowTitle.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!window) {
-    std::cerr << identity.name << ": cannot open a window: " << SDL_GetError() << "\n";
+    const std::string cause = SDL_GetError();
     SDL_Quit();
-    std::exit(1);
+    fail(cause);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   struct sigaction sa {};

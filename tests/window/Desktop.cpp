@@ -1,0 +1,278 @@
+#include "tests/window/Desktop.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef POPLAB_PROGRAM_DIR
+#error "POPLAB_PROGRAM_DIR names the folder of the built programs"
+#endif
+
+extern char** environ;
+
+namespace poplab::wintest {
+
+namespace {
+
+std::vector<char*> cStrings(const std::vector<std::string>& v) {
+  std::vector<char*> out;
+  for (const auto& s : v) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+std::vector<std::string> baseEnv() {
+  std::vector<std::string> env;
+  for (const char* name : {"PATH", "LANG", "TMPDIR"})
+    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+  return env;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd, int stderrFd,
+            const std::string& cwd = {}) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  auto args = cStrings(argv);
+  auto envp = cStrings(env);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+  return pid;
+}
+
+int devNull() {
+  static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return fd;
+}
+
+std::vector<std::string> listFolder(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(path.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+void removeTree(const std::string& path) {
+  for (const auto& name : listFolder(path)) {
+    const std::string p = path + "/" + name;
+    struct stat st {};
+    if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      removeTree(p);
+    else
+      unlink(p.c_str());
+  }
+  rmdir(path.c_str());
+}
+
+}  // namespace
+
+void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+double monotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* status) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = spawn(argv, env, fds[1], -1);
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+Xvfb::Xvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  // -displayfd: Xvfb picks a free display and writes its number once it is ready.
+  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                "-noreset"},
+               baseEnv(), -1, devNull());
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + number;
+  // A small window manager, as on a desktop: focus, close requests, fullscreen.
+  std::vector<std::string> env = baseEnv();
+  env.push_back("DISPLAY=" + display_);
+  windowManager_ = spawn({"evilwm"}, env, devNull(), devNull());
+  sleepSeconds(0.2);
+}
+
+Xvfb::~Xvfb() {
+  if (windowManager_ > 0) {
+    kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+LabFolder::LabFolder(const std::vector<std::string>& programs) {
+  char tmpl[] = "/tmp/poplab-lab-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+  path_ = tmpl;
+  chmod(path_.c_str(), 0755);
+  mkdir(pictures().c_str(), 0777);
+  chmod(pictures().c_str(), 0777);
+  for (const auto& p : programs) {
+    const std::string from = std::string(POPLAB_PROGRAM_DIR) + "/" + p;
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(path_ + "/" + p, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    chmod((path_ + "/" + p).c_str(), 0755);
+  }
+}
+
+LabFolder::~LabFolder() { removeTree(path_); }
+
+Program::Program(const Xvfb& x, const LabFolder& folder, const std::string& file,
+                 const std::vector<std::string>& wrapper) {
+  stderrPath_ = folder.path() + "/" + file + ".stderr";
+  const int err = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::vector<std::string> env = baseEnv();
+  env.push_back("DISPLAY=" + x.display());
+  env.push_back("HOME=" + folder.path());
+  env.push_back("XDG_PICTURES_DIR=" + folder.pictures());
+  std::vector<std::string> argv = wrapper;
+  argv.push_back("./" + file);
+  pid_ = spawn(argv, env, err, err, folder.path());
+  close(err);
+}
+
+Program::~Program() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> Program::waitForExit(double timeoutSeconds) {
+  if (status_) return status_;
+  const double end = monotonicSeconds() + timeoutSeconds;
+  do {
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) == pid_) {
+      status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      return status_;
+    }
+    sleepSeconds(0.01);
+  } while (monotonicSeconds() < end);
+  return std::nullopt;
+}
+
+std::string Program::stderrText() const {
+  std::ifstream in(stderrPath_);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Desktop::env() const {
+  std::vector<std::string> env = baseEnv();
+  env.push_back("DISPLAY=" + x_.display());
+  return env;
+}
+
+std::string Desktop::waitForWindow(const std::string& program, double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  do {
+    std::string out = runCommand({"xdotool", "search", "--onlyvisible", "--class", "^" + program + "$"}, env());
+    if (const auto nl = out.find('\n'); nl != std::string::npos) return out.substr(0, nl);
+    sleepSeconds(0.05);
+  } while (monotonicSeconds() < end);
+  return {};
+}
+
+void Desktop::key(const std::string& window, const std::vector<std::string>& keys, int delayMs) {
+  std::vector<std::string> argv = {"xdotool", "windowfocus", "--sync", window, "key", "--delay",
+                                   std::to_string(delayMs)};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  runCommand(argv, env());
+}
+
+std::optional<platform::RgbImage> Desktop::printScreen(const std::string& window, double timeoutSeconds) {
+  for (const auto& name : listFolder(folder_.pictures())) unlink((folder_.pictures() + "/" + name).c_str());
+  key(window, {"Print"});
+  const double end = monotonicSeconds() + timeoutSeconds;
+  do {
+    for (const auto& name : listFolder(folder_.pictures())) {
+      sleepSeconds(0.05);  // written whole by then
+      platform::RgbImage image;
+      if (platform::readPng(folder_.pictures() + "/" + name, image)) {
+        unlink((folder_.pictures() + "/" + name).c_str());
+        return image;
+      }
+    }
+    sleepSeconds(0.02);
+  } while (monotonicSeconds() < end);
+  return std::nullopt;
+}
+
+std::optional<platform::RgbImage> Desktop::waitForScreen(const std::string& window,
+                                                         const platform::RgbImage& expected, double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  std::optional<platform::RgbImage> last;
+  do {
+    last = printScreen(window);
+    if (last && differingPixels(*last, expected) == 0) return last;
+    sleepSeconds(0.3);
+  } while (monotonicSeconds() < end);
+  return last;
+}
+
+platform::Framebuffer toFramebuffer(const platform::RgbImage& image) {
+  platform::Framebuffer fb;
+  fb.height = image.height;
+  fb.background = 7;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width && x < platform::Framebuffer::kWidth; ++x) {
+      std::uint8_t index = 0;
+      for (std::uint8_t i = 0; i < 16; ++i)
+        if (platform::kEgaPalette[i] == image.at(x, y)) index = i;
+      fb.pixels[static_cast<std::size_t>(y) * platform::Framebuffer::kWidth + x] = index;
+    }
+  return fb;
+}
+
+long differingPixels(const platform::RgbImage& a, const platform::RgbImage& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  long n = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+}  // namespace poplab::wintest

@@ -1,0 +1,93 @@
+// Real programs in a real window: an Xvfb display, program processes on it, keys sent with
+// xdotool and screens read from the PNG files that PrintScreen saves.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+#include "platform/Png.h"
+
+namespace poplab::wintest {
+
+// Runs a command to its end; returns its standard output. `status` gets the exit status.
+std::string runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       int* status = nullptr);
+void sleepSeconds(double s);
+double monotonicSeconds();
+
+// A private X display for one test, with a window manager.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
+  std::string display_;
+};
+
+// A folder for one test with the three programs in it (or only those asked for), and a
+// pictures folder for screenshots.
+class LabFolder {
+ public:
+  explicit LabFolder(const std::vector<std::string>& programs = {"start", "fleapop", "germpop"});
+  ~LabFolder();
+  const std::string& path() const { return path_; }
+  std::string pictures() const { return path_ + "/pictures"; }
+
+ private:
+  std::string path_;
+};
+
+// One program process started in a folder on a display.
+class Program {
+ public:
+  Program(const Xvfb& x, const LabFolder& folder, const std::string& file,
+          const std::vector<std::string>& wrapper = {});
+  ~Program();
+  pid_t pid() const { return pid_; }
+  // The exit status once it has ended within the time, else nothing.
+  std::optional<int> waitForExit(double timeoutSeconds);
+  std::string stderrText() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string stderrPath_;
+};
+
+// Keys and screens on a display, as a person would use them.
+class Desktop {
+ public:
+  Desktop(const Xvfb& x, const LabFolder& folder) : x_(x), folder_(folder) {}
+  // The window of the program of this name (its X class), waiting up to the timeout.
+  std::string waitForWindow(const std::string& program, double timeoutSeconds = 10);
+  // Focuses the window and types key names as xdotool knows them ("space", "2", "F1", "Shift_L").
+  void key(const std::string& window, const std::vector<std::string>& keys, int delayMs = 30);
+  // Presses PrintScreen and reads the PNG it saves.
+  std::optional<platform::RgbImage> printScreen(const std::string& window, double timeoutSeconds = 5);
+  // Takes screenshots until one equals `expected` or the time is up; returns the last one.
+  std::optional<platform::RgbImage> waitForScreen(const std::string& window, const platform::RgbImage& expected,
+                                                  double timeoutSeconds);
+  std::vector<std::string> env() const;
+
+ private:
+  const Xvfb& x_;
+  const LabFolder& folder_;
+};
+
+// A screenshot as a framebuffer of palette indices (light grey as the background), so that
+// the text helpers can read it.
+platform::Framebuffer toFramebuffer(const platform::RgbImage& image);
+// How many pixels differ.
+long differingPixels(const platform::RgbImage& a, const platform::RgbImage& b);
+
+}  // namespace poplab::wintest

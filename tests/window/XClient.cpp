@@ -1,0 +1,58 @@
+#include "tests/window/XClient.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace poplab::wintest {
+
+struct XClient::Connection {
+  Display* d = nullptr;
+};
+
+XClient::XClient(const std::string& display) : c_(std::make_unique<Connection>()) {
+  c_->d = XOpenDisplay(display.c_str());
+}
+
+XClient::~XClient() {
+  if (c_->d) XCloseDisplay(c_->d);
+}
+
+bool XClient::ok() const { return c_->d != nullptr; }
+
+void XClient::requestClose(const std::string& window) {
+  const Window w = std::stoul(window);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(c_->d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(c_->d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(c_->d, w, False, NoEventMask, &e);
+  XFlush(c_->d);
+}
+
+void XClient::resize(const std::string& window, unsigned width, unsigned height) {
+  XResizeWindow(c_->d, std::stoul(window), width, height);
+  XFlush(c_->d);
+}
+
+platform::RgbImage XClient::grab(const std::string& window) {
+  const Window w = std::stoul(window);
+  XWindowAttributes a{};
+  XGetWindowAttributes(c_->d, w, &a);
+  platform::RgbImage img;
+  XImage* x = XGetImage(c_->d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                        ZPixmap);
+  if (!x) return img;
+  img.width = a.width;
+  img.height = a.height;
+  img.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int xx = 0; xx < a.width; ++xx)
+      img.pixels[static_cast<std::size_t>(y) * a.width + xx] = static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
+  XDestroyImage(x);
+  return img;
+}
+
+}  // namespace poplab::wintest

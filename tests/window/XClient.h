@@ -1,0 +1,29 @@
+// X11 requests that a person makes with the mouse or a window manager makes for them: asking a
+// window to close, resizing it, and reading its pixels. Kept apart from the tests: Xlib's
+// macros clash with other headers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Png.h"
+
+namespace poplab::wintest {
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  bool ok() const;
+  // WM_DELETE_WINDOW, as the close button sends it.
+  void requestClose(const std::string& window);
+  void resize(const std::string& window, unsigned width, unsigned height);
+  // The window's pixels as shown, 0xRRGGBB.
+  platform::RgbImage grab(const std::string& window);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> c_;
+};
+
+}  // namespace poplab::wintest

@@ -1,0 +1,171 @@
+// The real programs in a real window under Xvfb: keys sent as a person types them, screens read
+// from PrintScreen's PNG files and compared with what the headless host draws for the same flow.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+
+#include "console/Console.h"
+#include "experiment/ExperimentMain.h"
+#include "launcher/LauncherMain.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tests/TestSupport.h"
+#include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
+
+using namespace poplab;
+using console::VideoMode;
+using wintest::Desktop;
+using wintest::LabFolder;
+using wintest::Program;
+using wintest::XClient;
+using wintest::Xvfb;
+
+namespace {
+
+// What the headless host shows for the same flow, as an image.
+platform::RgbImage headlessScreen(const std::function<void(console::Console&)>& program,
+                                  const std::vector<std::pair<double, std::string>>& keys = {}) {
+  platform::HeadlessHost host;
+  console::Console con(host, "TEST");
+  for (const auto& [t, k] : keys) host.keyAt(t, k);
+  host.run([&] { program(con); });
+  return platform::toRgb(con.screen.framebuffer());
+}
+
+void fleapopMain(console::Console& c) { experiment::experimentMain(c, experiment::daphniaProfile()); }
+void launcherMain(console::Console& c) { launcher::launcherMain(c); }
+
+std::string captionOf(const platform::RgbImage& shot) {
+  return test::textAt(wintest::toFramebuffer(shot), VideoMode::Work, 25, 50, 19);
+}
+
+TEST(Window, FleapopTitleSpaceMemoF1ShiftAndLeaving) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  Program fleapop(x, lab, "fleapop");
+  const std::string w = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(w.empty()) << fleapop.stderrText();
+
+  // The title screen, to the pixel, and the PNG's pixel shape of a 4:3 screen.
+  const auto title = desk.waitForScreen(w, headlessScreen(fleapopMain), 10);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(wintest::differingPixels(*title, headlessScreen(fleapopMain)), 0);
+  EXPECT_EQ(title->physX, 12u);
+  EXPECT_EQ(title->physY, 5u);
+
+  // The space bar; the memo typed out to its end.
+  desk.key(w, {"space"});
+  const auto memoExpected = headlessScreen(fleapopMain, {{2.0, " "}});
+  const double typingStart = wintest::monotonicSeconds();
+  const auto memo = desk.waitForScreen(w, memoExpected, 120);
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(wintest::differingPixels(*memo, memoExpected), 0);
+  EXPECT_EQ(memo->physX, 48u);
+  EXPECT_EQ(memo->physY, 35u);
+  const double typing = wintest::monotonicSeconds() - typingStart;
+  EXPECT_GT(typing, 20.0);  // about 25 ms a character
+  EXPECT_LT(typing, 80.0);
+
+  // F1 is "another key": it ends the wait for any key, and the space bar then starts the run.
+  desk.key(w, {"F1"});
+  wintest::sleepSeconds(0.3);
+  auto shot = desk.printScreen(w);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(wintest::differingPixels(*shot, memoExpected), 0);
+  desk.key(w, {"space"});
+  const double runStart = wintest::monotonicSeconds();
+  // Shift alone ends the one-second pauses: 20 presses make the run short.
+  std::vector<std::string> shifts(30, "Shift_L");
+  desk.key(w, shifts, 60);
+  std::string caption;
+  while (wintest::monotonicSeconds() - runStart < 30) {
+    shot = desk.printScreen(w);
+    if (shot && (caption = captionOf(*shot)) == test::asShown(VideoMode::Work, "итог 1 эксперимента")) break;
+    wintest::sleepSeconds(0.2);
+  }
+  EXPECT_EQ(caption, test::asShown(VideoMode::Work, "итог 1 эксперимента"));
+  EXPECT_LT(wintest::monotonicSeconds() - runStart, 12.0);  // not 20 s of pauses
+
+  // The daphnia program drops the first key; the second leaves for the launcher, which draws
+  // its menu.
+  desk.key(w, {"q", "x"});
+  const std::string menu = desk.waitForWindow("start");
+  ASSERT_FALSE(menu.empty()) << fleapop.stderrText();
+  const auto launcher = desk.waitForScreen(menu, headlessScreen(launcherMain), 10);
+  ASSERT_TRUE(launcher);
+  EXPECT_EQ(wintest::differingPixels(*launcher, headlessScreen(launcherMain)), 0);
+  desk.key(menu, {"0"});
+  EXPECT_EQ(fleapop.waitForExit(10), 0);
+}
+
+TEST(Window, ClosingTheWindowOrASignalEndsTheProgram) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  XClient client(x.display());
+  ASSERT_TRUE(client.ok());
+  {
+    Program start(x, lab, "start");
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty());
+    client.requestClose(w);
+    EXPECT_EQ(start.waitForExit(10), 0);
+  }
+  for (const auto& [sig, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
+    Program germpop(x, lab, "germpop");
+    ASSERT_FALSE(desk.waitForWindow("germpop").empty());
+    kill(germpop.pid(), sig);  // during the calibration second or on the title
+    EXPECT_EQ(germpop.waitForExit(10), status) << sig;
+  }
+}
+
+TEST(Window, WithoutADisplayOneLineOnStderrAndStatusOne) {
+  LabFolder lab;
+  int status = -1;
+  std::vector<std::string> env;
+  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  const std::string out = wintest::runCommand({"sh", "-c", "cd '" + lab.path() + "' && ./start 2>&1"}, env, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.find("start: cannot open a window"), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExact) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  XClient client(x.display());
+  Program start(x, lab, "start");
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty());
+  const auto expected = headlessScreen(launcherMain);
+  ASSERT_TRUE(desk.waitForScreen(w, expected, 10));
+  // A wide window: black bars left and right, the grey picture 4:3 in the middle.
+  client.resize(w, 1000, 500);
+  wintest::sleepSeconds(1.0);
+  const auto shown = client.grab(w);
+  ASSERT_EQ(shown.width, 1000);
+  ASSERT_EQ(shown.height, 500);
+  int left = 0;
+  while (left < shown.width && shown.at(left, 250) == 0) ++left;
+  int right = shown.width - 1;
+  while (right >= 0 && shown.at(right, 250) == 0) --right;
+  EXPECT_NEAR(right - left + 1, 500 * 4 / 3, 2);
+  EXPECT_NEAR(left, (1000 - 666) / 2, 2);
+  EXPECT_EQ(shown.at(left + 5, 5), 0xAAAAAAu);
+  // Alt+Enter: fullscreen, still the exact picture, and no key for the program.
+  desk.key(w, {"alt+Return"});
+  wintest::sleepSeconds(1.0);
+  const auto full = client.grab(w);
+  EXPECT_EQ(full.width, 1280);
+  EXPECT_EQ(full.height, 1024);
+  const auto shot = desk.printScreen(w);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(wintest::differingPixels(*shot, expected), 0);
+  desk.key(w, {"0"});
+  EXPECT_EQ(start.waitForExit(10), 0);
+}
+
+}  // namespace
