@@ -116,6 +116,13 @@ void Screen::line(int x1, int y1, int x2, int y2, Colour colour) {
     span(std::min(x1, x2), std::max(x1, x2), y1, colour);
     return;
   }
+  if (x1 == x2) {  // the chart background is 640 of these
+    if (x1 < 0 || x1 >= kWidth) return;
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), fb_.height - 1);
+    const Colour c = clampColour(colour);
+    for (int y = top; y <= bottom; ++y) fb_.pixels[y * kWidth + x1] = c;
+    return;
+  }
   // Bresenham: every step moves one pixel along the major axis; both ends drawn.
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;

@@ -214,9 +214,12 @@ void SdlHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
 }
 
 void SdlHost::framebufferChanged() {
+  const double t = now();
+  if (!dirty_) dirtySince_ = t;
   dirty_ = true;
-  // Long drawing stretches still show, and the window still answers, once a frame.
-  if (now() - lastPresent_ >= kFrameSeconds) {
+  // A long drawing stretch still shows, and the window still answers, once a frame; a quick one
+  // (a mode change and the new background) shows whole at the next wait, without a flash between.
+  if (t - dirtySince_ >= kFrameSeconds) {
     pump();
     present();
   }
@@ -369,7 +372,6 @@ void SdlHost::presentIfDirty() {
 }
 
 void SdlHost::present() {
-  lastPresent_ = now();
   if (!fb_ || !window_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;

@@ -66,7 +66,7 @@ class SdlHost final : public Host {
   Framebuffer shown_;          // what the window shows now
   bool needFullRedraw_ = true;
   bool dirty_ = true;
-  double lastPresent_ = 0;
+  double dirtySince_ = 0;  // the first change not shown yet
   SharpScaler scaler_;
   SDL_Rect picture_{0, 0, 0, 0};
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;

@@ -108,12 +108,12 @@ std::string runCommand(const std::vector<std::string>& argv, const std::vector<s
   return out;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(bool windowManager) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   // -displayfd: Xvfb picks a free display and writes its number once it is ready.
   pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                "-noreset"},
+                "-noreset", "-br"},
                baseEnv(), -1, devNull());
   close(fds[1]);
   std::string number;
@@ -122,6 +122,7 @@ Xvfb::Xvfb() {
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   display_ = ":" + number;
+  if (!windowManager) return;
   // A small window manager, as on a desktop: focus, close requests, fullscreen.
   std::vector<std::string> env = baseEnv();
   env.push_back("DISPLAY=" + display_);

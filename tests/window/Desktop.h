@@ -22,7 +22,7 @@ double monotonicSeconds();
 // A private X display for one test, with a window manager.
 class Xvfb {
  public:
-  Xvfb();
+  explicit Xvfb(bool windowManager = true);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace poplab::wintest {
 
@@ -53,6 +54,26 @@ platform::RgbImage XClient::grab(const std::string& window) {
       img.pixels[static_cast<std::size_t>(y) * a.width + xx] = static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
   XDestroyImage(x);
   return img;
+}
+
+std::vector<std::uint32_t> XClient::screenRow(int y) {
+  const int w = screenWidth();
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w), 0);
+  XImage* x = XGetImage(c_->d, DefaultRootWindow(c_->d), 0, y, static_cast<unsigned>(w), 1, AllPlanes, ZPixmap);
+  if (!x) return row;
+  for (int i = 0; i < w; ++i) row[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(XGetPixel(x, i, 0)) & 0xFFFFFF;
+  XDestroyImage(x);
+  return row;
+}
+
+int XClient::screenWidth() const { return DisplayWidth(c_->d, DefaultScreen(c_->d)); }
+int XClient::screenHeight() const { return DisplayHeight(c_->d, DefaultScreen(c_->d)); }
+
+void XClient::pressKey(const std::string& keysym) {
+  const KeyCode code = XKeysymToKeycode(c_->d, XStringToKeysym(keysym.c_str()));
+  XTestFakeKeyEvent(c_->d, code, True, CurrentTime);
+  XTestFakeKeyEvent(c_->d, code, False, CurrentTime);
+  XFlush(c_->d);
 }
 
 }  // namespace poplab::wintest

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Png.h"
 
@@ -20,6 +22,12 @@ class XClient {
   void resize(const std::string& window, unsigned width, unsigned height);
   // The window's pixels as shown, 0xRRGGBB.
   platform::RgbImage grab(const std::string& window);
+  // One row of the whole screen, 0xRRGGBB: cheap enough to poll every millisecond.
+  std::vector<std::uint32_t> screenRow(int y);
+  int screenWidth() const;
+  int screenHeight() const;
+  // Presses and releases a key as the keyboard would (XTest), to the focused window.
+  void pressKey(const std::string& keysym);
 
  private:
   struct Connection;
