@@ -77,7 +77,10 @@ std::string Console::codeLocation(const std::source_location& site) {
 void Console::runProgram(std::string_view fileName, std::source_location site) {
   const std::string path = programPath(fileName);
   const int error = host_.probeFile(path);
-  if (error == 0) host_.replaceWith(path, keyboard.waitingKeys());
+  if (error == 0) {
+    host_.deliverPending();  // keys typed up to this moment go along
+    host_.replaceWith(path, keyboard.waitingKeys());
+  }
   reportFailure(openFailureText(error), codeLocation(site));
 }
 

@@ -40,6 +40,8 @@ class Host {
   virtual bool wait(double seconds, bool endOnKeyDown) = 0;
   // The program found no key waiting: deliver pending events, or rest until some may arrive.
   virtual void idle() = 0;
+  // Delivers the key events that have come in, without waiting.
+  virtual void deliverPending() = 0;
   // 0 if the file can be opened for reading, else the errno of the failed open.
   virtual int probeFile(const std::string& path) = 0;
   // Ends this program and runs the one at `path` in its place, handing it the waiting keys.

@@ -57,6 +57,7 @@ class HeadlessHost final : public Host {
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
+  void deliverPending() override { deliverDue(); }
   int probeFile(const std::string& path) override;
   [[noreturn]] void replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;

@@ -170,6 +170,10 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
     fail(cause);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  if (handover.window) {
+    // It takes the place of the window that handed over: keys typed next belong to it.
+    SDL_RaiseWindow(window);
+  }
   struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
@@ -496,7 +500,7 @@ void SdlHost::replaceWith(const std::string& path, const std::vector<std::string
     code = "R6007";
     text = "- bad environment on exec";
   }
-  std::fprintf(stderr, "\nrun-time error %s\n%s\n", code, text);
+  std::fprintf(stderr, "run-time error %s\n%s\n", code, text);
   std::exit(255);
 }
 

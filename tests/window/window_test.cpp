@@ -40,11 +40,18 @@ std::string captionOf(const platform::RgbImage& shot) {
   return test::textAt(wintest::toFramebuffer(shot), VideoMode::Work, 25, 50, 19);
 }
 
-TEST(Window, FleapopTitleSpaceMemoF1ShiftAndLeaving) {
+// The road of a typical use: the launcher, "2", fleapop's title, the memo, a run, and back.
+TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   Xvfb x;
   LabFolder lab;
   Desktop desk(x, lab);
-  Program fleapop(x, lab, "fleapop");
+  Program fleapop(x, lab, "start");
+  const std::string first = desk.waitForWindow("start");
+  ASSERT_FALSE(first.empty()) << fleapop.stderrText();
+  const auto menu1 = desk.waitForScreen(first, headlessScreen(launcherMain), 10);
+  ASSERT_TRUE(menu1);
+  EXPECT_EQ(wintest::differingPixels(*menu1, headlessScreen(launcherMain)), 0);
+  desk.key(first, {"2"});
   const std::string w = desk.waitForWindow("fleapop");
   ASSERT_FALSE(w.empty()) << fleapop.stderrText();
 
@@ -132,7 +139,7 @@ TEST(Window, WithoutADisplayOneLineOnStderrAndStatusOne) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
-TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExact) {
+TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong) {
   Xvfb x;
   LabFolder lab;
   Desktop desk(x, lab);
@@ -164,8 +171,16 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExact) {
   const auto shot = desk.printScreen(w);
   ASSERT_TRUE(shot);
   EXPECT_EQ(wintest::differingPixels(*shot, expected), 0);
-  desk.key(w, {"0"});
-  EXPECT_EQ(start.waitForExit(10), 0);
+  // The next program takes the window's place: still fullscreen.
+  desk.key(w, {"2"});
+  const std::string next = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(next.empty());
+  wintest::sleepSeconds(0.5);
+  const auto nextShown = client.grab(next);
+  EXPECT_EQ(nextShown.width, 1280);
+  EXPECT_EQ(nextShown.height, 1024);
+  kill(start.pid(), SIGTERM);
+  EXPECT_EQ(start.waitForExit(10), 143);
 }
 
 }  // namespace

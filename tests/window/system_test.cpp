@@ -1,0 +1,192 @@
+// The three programs in one folder as one whole: the launcher's keys, the hand-over both ways,
+// and every way a hand-over can fail, with the real programs under Xvfb.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "console/Console.h"
+#include "experiment/ExperimentMain.h"
+#include "launcher/LauncherMain.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tests/TestSupport.h"
+#include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
+
+using namespace poplab;
+using console::VideoMode;
+using wintest::Desktop;
+using wintest::LabFolder;
+using wintest::Program;
+using wintest::Xvfb;
+
+namespace {
+
+// The launcher on the headless host: its menu, or with `error` set for germpop, the report
+// after "1" as it stands while it waits for its key.
+platform::RgbImage headlessLauncher(int error = 0) {
+  platform::HeadlessHost host;
+  console::Console con(host, "START");
+  if (error) {
+    host.setFileError("./germpop", error);
+    host.keyAt(1.0, "1");
+  }
+  host.run([&] { launcher::launcherMain(con); });
+  return platform::toRgb(con.screen.framebuffer());
+}
+
+platform::RgbImage headlessTitle(const experiment::ExperimentProfile& profile) {
+  platform::HeadlessHost host;
+  console::Console con(host, "TEST");
+  host.run([&] { experiment::experimentMain(con, profile); });
+  return platform::toRgb(con.screen.framebuffer());
+}
+
+TEST(System, LauncherKeysInTheOrderTyped) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* next;  // the program that comes up, or "" when the launcher ends
+  };
+  const Case cases[] = {
+      {{"x", "2"}, "fleapop"},
+      {{"2", "1"}, "fleapop"},
+      {{"0"}, ""},
+      {{"KP_1", "Num_Lock", "KP_1", "Num_Lock"}, "germpop"},  // the keypad's 1 counts with Num Lock on
+  };
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  for (const auto& c : cases) {
+    Program start(x, lab, "start");
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty());
+    ASSERT_TRUE(desk.waitForScreen(w, headlessLauncher(), 10));
+    desk.key(w, c.keys, 20);
+    if (std::string(c.next).empty()) {
+      EXPECT_EQ(start.waitForExit(10), 0);
+      continue;
+    }
+    const std::string next = desk.waitForWindow(c.next);
+    ASSERT_FALSE(next.empty()) << c.next << start.stderrText();
+    const auto title = desk.waitForScreen(next, headlessTitle(std::string(c.next) == "fleapop"
+                                                                   ? experiment::daphniaProfile()
+                                                                   : experiment::microbeProfile()),
+                                          10);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(wintest::differingPixels(*title, headlessTitle(std::string(c.next) == "fleapop"
+                                                                 ? experiment::daphniaProfile()
+                                                                 : experiment::microbeProfile())),
+              0)
+        << c.next;
+    kill(start.pid(), SIGTERM);
+    EXPECT_EQ(start.waitForExit(10), 143);
+  }
+}
+
+// Leaving germpop with "x" and typing "1" at once: the key reaches the launcher, which starts
+// germpop again.
+TEST(System, KeysTypedAfterLeavingAnExperimentReachTheLauncher) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  Program germpop(x, lab, "germpop");
+  std::string w = desk.waitForWindow("germpop");
+  ASSERT_FALSE(w.empty());
+  const auto title = headlessTitle(experiment::microbeProfile());
+  ASSERT_TRUE(desk.waitForScreen(w, title, 10));
+  desk.key(w, {"space"});
+  // Typed during the memo: they wait, then the first ends the wait for any key and the space
+  // bar starts the run at once; Shift presses cut its pauses short.
+  wintest::sleepSeconds(1.0);
+  desk.key(w, {"a", "space"});
+  const double end = wintest::monotonicSeconds() + 120;
+  std::string caption;
+  while (wintest::monotonicSeconds() < end) {
+    desk.key(w, std::vector<std::string>(10, "Shift_L"), 50);
+    const auto shot = desk.printScreen(w);
+    if (shot && (caption = test::textAt(wintest::toFramebuffer(*shot), VideoMode::Work, 25, 50, 19)) ==
+                    test::asShown(VideoMode::Work, "итог 1 эксперимента"))
+      break;
+  }
+  ASSERT_EQ(caption, test::asShown(VideoMode::Work, "итог 1 эксперимента"));
+  // "x", and "1" right after: typed to whichever window has the keyboard by then.
+  wintest::XClient keyboard(x.display());
+  desk.key(w, {"x"});
+  wintest::sleepSeconds(0.15);
+  keyboard.pressKey("1");
+  wintest::sleepSeconds(0.5);
+  const auto again = desk.waitForScreen(desk.waitForWindow("germpop"), title, 10);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(wintest::differingPixels(*again, title), 0) << germpop.stderrText();
+  kill(germpop.pid(), SIGTERM);
+  EXPECT_EQ(germpop.waitForExit(10), 143);
+}
+
+// Every way the hand-over to germpop can fail, from the launcher's "1".
+TEST(System, FailedHandOversReportAndEnd) {
+  Xvfb x;
+  struct Case {
+    const char* what;
+    int error;  // the report that shows, 0 for none
+    int status;
+    const char* stderrText;
+  };
+  const Case cases[] = {
+      {"missing", ENOENT, 0, ""},
+      {"unreadable", EACCES, 0, ""},
+      {"no free file handle", EMFILE, 0, ""},
+      {"no program", 0, 255, "run-time error R6006\n- bad format on exec\n"},
+  };
+  for (const auto& c : cases) {
+    LabFolder lab({"start"});
+    const std::string germpop = lab.path() + "/germpop";
+    std::vector<std::string> wrapper;
+    if (c.error == EACCES) {
+      std::ofstream(germpop) << "x";
+      chmod(germpop.c_str(), 0);
+      // Root may open anything: run as an ordinary user so that the file's mode counts.
+      if (geteuid() == 0) wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    } else if (c.status == 255) {
+      std::ofstream(germpop) << "this is a text, not a program\n";
+      chmod(germpop.c_str(), 0755);
+    }
+    Desktop desk(x, lab);
+    Program start(x, lab, "start", wrapper);
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty()) << c.what << start.stderrText();
+    ASSERT_TRUE(desk.waitForScreen(w, headlessLauncher(), 10)) << c.what;
+    if (c.error == EMFILE) {
+      // No free file handle: the soft limit goes down to the lowest handle not in use.
+      int lowest = 0;
+      while (access(("/proc/" + std::to_string(start.pid()) + "/fd/" + std::to_string(lowest)).c_str(), F_OK) == 0)
+        ++lowest;
+      int status = -1;
+      wintest::runCommand({"prlimit", "--pid", std::to_string(start.pid()), "--nofile=" + std::to_string(lowest) + ":"},
+                          desk.env(), &status);
+      ASSERT_EQ(status, 0);
+    }
+    // "1", and "2" typed right after it, during the report's short pause: dropped.
+    desk.key(w, {"1", "2"}, 20);
+    if (c.error == EMFILE) {
+      // The report is on the screen at once; PrintScreen needs a file handle to save it.
+      wintest::sleepSeconds(0.5);
+      wintest::runCommand({"prlimit", "--pid", std::to_string(start.pid()), "--nofile=256:"}, desk.env());
+    }
+    if (c.error) {
+      const auto report = desk.waitForScreen(w, headlessLauncher(c.error), 10);
+      ASSERT_TRUE(report) << c.what;
+      EXPECT_EQ(wintest::differingPixels(*report, headlessLauncher(c.error)), 0) << c.what;
+      wintest::sleepSeconds(0.5);
+      EXPECT_FALSE(start.waitForExit(0.1)) << c.what;  // still waiting for its key
+      desk.key(w, {"a"});
+    }
+    EXPECT_EQ(start.waitForExit(10), c.status) << c.what;
+    EXPECT_EQ(start.stderrText(), c.stderrText) << c.what;
+  }
+}
+
+}  // namespace
