@@ -65,6 +65,54 @@ bool writePng(const Framebuffer& fb, const std::string& path, std::string* error
   return true;
 }
 
+bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,
+                  std::string* error) {
+  if (argb.size() != static_cast<std::size_t>(width) * height) {
+    fail(error, "wrong pixel count");
+    return false;
+  }
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    fail(error, "cannot create " + path);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    fail(error, "out of memory");
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fail(error, "cannot write " + path);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
+      png_byte* o = &row[static_cast<std::size_t>(x) * 4];
+      o[0] = static_cast<png_byte>(p >> 16);
+      o[1] = static_cast<png_byte>(p >> 8);
+      o[2] = static_cast<png_byte>(p);
+      o[3] = static_cast<png_byte>(p >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    fail(error, "cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
 bool readPng(const std::string& path, RgbImage& image, std::string* error) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {

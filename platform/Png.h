@@ -13,6 +13,10 @@ namespace poplab::platform {
 // the 4:3 screen in the pHYs chunk. Returns false and fills `error` on failure.
 bool writePng(const Framebuffer& framebuffer, const std::string& path, std::string* error = nullptr);
 
+// Writes 8-bit RGBA pixels (0xAARRGGBB), for icons and pictures made from the framebuffer.
+bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,
+                  std::string* error = nullptr);
+
 struct RgbImage {
   int width = 0;
   int height = 0;
