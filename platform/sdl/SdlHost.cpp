@@ -102,16 +102,15 @@ bool isModifier(SDL_Scancode sc) {
 std::string zeroAnd(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // Where screenshots go: $XDG_PICTURES_DIR, else ~/Pictures if it exists, else the home folder.
+std::string homeFolder() {
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir);
+  return std::string(".");
+}
+
 std::string pictureFolder() {
-  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  } else {
-    home = ".";
-  }
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return std::string(xdg);
+  const std::string home = homeFolder();
   struct stat st {};
   const std::string pictures = home + "/Pictures";
   if (stat(pictures.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return pictures;
