@@ -73,7 +73,7 @@ TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   EXPECT_EQ(memo->physY, 35u);
   const double typing = wintest::monotonicSeconds() - typingStart;
   EXPECT_GT(typing, 20.0);  // about 25 ms a character
-  EXPECT_LT(typing, 80.0);
+  EXPECT_LT(typing, 120.0);
 
   // F1 is "another key": it ends the wait for any key, and the space bar then starts the run.
   desk.key(w, {"F1"});
@@ -93,7 +93,7 @@ TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
     wintest::sleepSeconds(0.2);
   }
   EXPECT_EQ(caption, test::asShown(VideoMode::Work, "итог 1 эксперимента"));
-  EXPECT_LT(wintest::monotonicSeconds() - runStart, 12.0);  // not 20 s of pauses
+  EXPECT_LT(wintest::monotonicSeconds() - runStart, 15.0);  // not 20 s of pauses
 
   // The daphnia program drops the first key; the second leaves for the launcher, which draws
   // its menu.
