@@ -43,22 +43,22 @@ std::string readDecidingKey(console::Keyboard& keyboard) {
 }
 
 void showTitle(console::Console& con, const ExperimentProfile& profile) {
-  auto& screen = con.screen;
   const Texts& t = texts();
-  screen.locate(5, 29);
-  screen.printText(t.laboratoryWork, true);
-  screen.locate(1, 1);
-  screen.printText(t.dots, true);
-  screen.locate(25, 1);
-  screen.printText(t.dots, false);
-  screen.locate(9, profile.headingColumn);
-  screen.printText(profile.heading, true);
-  screen.locate(10, 28);
-  screen.printText(t.modelExperiment, true);
-  screen.locate(22, 32);
-  screen.printText(t.authorCredit, true);
-  screen.locate(23, 70);
-  screen.printText(t.year, true);
+  struct Line {
+    std::int16_t row, column;
+    const std::string& text;
+    bool lineEnd;
+  };
+  // In this order; the row of full stops at the bottom has no line end, so nothing scrolls.
+  const Line lines[] = {
+      {5, 29, t.laboratoryWork, true}, {1, 1, t.dots, true},         {25, 1, t.dots, false},
+      {9, profile.headingColumn, profile.heading, true},             {10, 28, t.modelExperiment, true},
+      {22, 32, t.authorCredit, true},  {23, 70, t.year, true},
+  };
+  for (const Line& line : lines) {
+    con.screen.locate(line.row, line.column);
+    con.screen.printText(line.text, line.lineEnd);
+  }
 }
 
 void experimentMain(console::Console& con, const ExperimentProfile& profile) {

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace poplab::platform {
@@ -19,7 +20,12 @@ void fail(std::string* error, const std::string& text) {
 }
 }  // namespace
 
-bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+namespace {
+
+// The one PNG writer: 8-bit rows of `bytesPerPixel` filled in turn by `fillRow`.
+bool writeImage(const std::string& path, int width, int height, int colorType, int bytesPerPixel,
+                const std::function<void(png_structp, png_infop)>& extraChunks,
+                const std::function<void(int y, png_byte* row)>& fillRow, std::string* error) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     fail(error, "cannot create " + path);
@@ -32,28 +38,19 @@ bool writePng(const Framebuffer& fb, const std::string& path, std::string* error
     fail(error, "out of memory");
     return false;
   }
-  std::vector<png_byte> row(Framebuffer::kWidth);
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     fail(error, "cannot write " + path);
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, Framebuffer::kWidth, static_cast<png_uint_32>(fb.height), 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
-    palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
-  }
-  png_set_PLTE(png, info, palette, 16);
-  // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
-  const bool work = fb.height == 350;
-  png_set_pHYs(png, info, work ? 48 : 12, work ? 35 : 5, PNG_RESOLUTION_UNKNOWN);
+  extraChunks(png, info);
   png_write_info(png, info);
-  for (int y = 0; y < fb.height; ++y) {
-    for (int x = 0; x < Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
+  for (int y = 0; y < height; ++y) {
+    fillRow(y, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -65,52 +62,44 @@ bool writePng(const Framebuffer& fb, const std::string& path, std::string* error
   return true;
 }
 
+}  // namespace
+
+bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+  auto chunks = [&](png_structp png, png_infop info) {
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+      palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
+      palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
+      palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+    }
+    png_set_PLTE(png, info, palette, 16);
+    // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
+    const bool work = fb.height == 350;
+    png_set_pHYs(png, info, work ? 48 : 12, work ? 35 : 5, PNG_RESOLUTION_UNKNOWN);
+  };
+  auto fill = [&](int y, png_byte* row) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
+  };
+  return writeImage(path, Framebuffer::kWidth, fb.height, PNG_COLOR_TYPE_PALETTE, 1, chunks, fill, error);
+}
+
 bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,
                   std::string* error) {
-  if (argb.size() != static_cast<std::size_t>(width) * height) {
+  if (argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     fail(error, "wrong pixel count");
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    fail(error, "cannot create " + path);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    fail(error, "out of memory");
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    fail(error, "cannot write " + path);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
+  auto fill = [&](int y, png_byte* row) {
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
       png_byte* o = &row[static_cast<std::size_t>(x) * 4];
       o[0] = static_cast<png_byte>(p >> 16);
       o[1] = static_cast<png_byte>(p >> 8);
       o[2] = static_cast<png_byte>(p);
       o[3] = static_cast<png_byte>(p >> 24);
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    fail(error, "cannot write " + path);
-    return false;
-  }
-  return true;
+  };
+  return writeImage(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, [](png_structp, png_infop) {}, fill, error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string* error) {
