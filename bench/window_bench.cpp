@@ -94,7 +94,8 @@ void measureStart(Figures& f, const Xvfb& x, const LabFolder& lab, XClient& clie
   }
   const auto before = client.screenRow(y);
   client.pressKey("space");
-  const double k = pollRow(client, y, [&](const auto& row) { return row != before; }, 5);
+  const double k = pollRow(
+      client, y, [&](const auto& row) { return row != before; }, 5);
   if (k >= 0) f.keyToScreen.push_back(k);
   f.rss = std::max(f.rss, peakRssMegabytes(p.pid()));
 }

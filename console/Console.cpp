@@ -66,7 +66,8 @@ std::string Console::codeLocation(const std::source_location& site) {
   // The segment from the file's base name, the offset from the line: stable for a call site
   // wherever the source was built.
   std::string_view file = site.file_name();
-  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos)
+    file.remove_prefix(slash + 1);
   unsigned segment = 0;
   for (const char ch : file) segment = (segment * 31 + static_cast<unsigned char>(ch)) & 0xFFFF;
   char text[16];

@@ -88,8 +88,7 @@ void Screen::scrollTextArea() {
 
 void Screen::drawGlyph(unsigned char byte) {
   const int h = cellHeight();
-  const std::uint8_t* rows =
-      mode_ == VideoMode::Work ? glyphs::kCell8x14[byte] : glyphs::kCell8x8[byte];
+  const std::uint8_t* rows = mode_ == VideoMode::Work ? glyphs::kCell8x14[byte] : glyphs::kCell8x8[byte];
   const int x0 = (column_ - 1) * 8;
   const int y0 = (row_ - 1) * h;
   for (int dy = 0; dy < h; ++dy) {

@@ -51,9 +51,13 @@ void showTitle(console::Console& con, const ExperimentProfile& profile) {
   };
   // In this order; the row of full stops at the bottom has no line end, so nothing scrolls.
   const Line lines[] = {
-      {5, 29, t.laboratoryWork, true}, {1, 1, t.dots, true},         {25, 1, t.dots, false},
-      {9, profile.headingColumn, profile.heading, true},             {10, 28, t.modelExperiment, true},
-      {22, 32, t.authorCredit, true},  {23, 70, t.year, true},
+      {5, 29, t.laboratoryWork, true},
+      {1, 1, t.dots, true},
+      {25, 1, t.dots, false},
+      {9, profile.headingColumn, profile.heading, true},
+      {10, 28, t.modelExperiment, true},
+      {22, 32, t.authorCredit, true},
+      {23, 70, t.year, true},
   };
   for (const Line& line : lines) {
     con.screen.locate(line.row, line.column);

@@ -15,7 +15,7 @@ struct Framebuffer {
   static constexpr int kWidth = 640;
   static constexpr int kMaxHeight = 350;
 
-  int height = kMaxHeight;     // 200 in title mode, 350 in work mode
+  int height = kMaxHeight;      // 200 in title mode, 350 in work mode
   std::uint8_t background = 0;  // palette index that pixels of index 0 show
   std::array<std::uint8_t, kWidth * kMaxHeight> pixels{};
 

@@ -64,8 +64,8 @@ std::string encodeHandover(const Handover& h) {
   }
   if (h.window) {
     const auto& w = *h.window;
-    out += ";window=" + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) + "," +
-           std::to_string(w.height) + "," + (w.fullscreen ? "1" : "0");
+    out += ";window=" + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
+           "," + std::to_string(w.height) + "," + (w.fullscreen ? "1" : "0");
   }
   return out;
 }

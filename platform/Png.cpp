@@ -99,7 +99,8 @@ bool writePngRgba(const std::string& path, int width, int height, const std::vec
       o[3] = static_cast<png_byte>(p >> 24);
     }
   };
-  return writeImage(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, [](png_structp, png_infop) {}, fill, error);
+  return writeImage(
+      path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, [](png_structp, png_infop) {}, fill, error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string* error) {
@@ -155,7 +156,8 @@ RgbImage toRgb(const Framebuffer& fb) {
   image.height = fb.height;
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   for (int y = 0; y < fb.height; ++y)
-    for (int x = 0; x < image.width; ++x) image.pixels[static_cast<std::size_t>(y) * image.width + x] = fb.rgb(x, y);
+    for (int x = 0; x < image.width; ++x)
+      image.pixels[static_cast<std::size_t>(y) * image.width + x] = fb.rgb(x, y);
   return image;
 }
 

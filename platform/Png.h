@@ -20,7 +20,7 @@ bool writePngRgba(const std::string& path, int width, int height, const std::vec
 struct RgbImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+  std::vector<std::uint32_t> pixels;   // 0xRRGGBB, row by row
   std::uint32_t physX = 0, physY = 0;  // pixels per unit from pHYs, 0 if absent
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

@@ -1,8 +1,9 @@
+#include "console/Cp866.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "console/Cp866.h"
 #include "console/Glyphs.h"
 
 using namespace poplab;
@@ -10,15 +11,15 @@ using namespace poplab;
 TEST(Cp866, ConvertsRussianTextBothWays) {
   const std::string bytes = cp866::fromUtf8("АЯапряЁё №1999г.");
   ASSERT_EQ(bytes.size(), 16u);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x80);   // А
-  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x9F);   // Я
-  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0xA0);   // а
-  EXPECT_EQ(static_cast<unsigned char>(bytes[3]), 0xAF);   // п
-  EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 0xE0);   // р
-  EXPECT_EQ(static_cast<unsigned char>(bytes[5]), 0xEF);   // я
-  EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 0xF0);   // Ё
-  EXPECT_EQ(static_cast<unsigned char>(bytes[7]), 0xF1);   // ё
-  EXPECT_EQ(static_cast<unsigned char>(bytes[9]), 0xFC);   // №
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x80);  // А
+  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x9F);  // Я
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0xA0);  // а
+  EXPECT_EQ(static_cast<unsigned char>(bytes[3]), 0xAF);  // п
+  EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 0xE0);  // р
+  EXPECT_EQ(static_cast<unsigned char>(bytes[5]), 0xEF);  // я
+  EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 0xF0);  // Ё
+  EXPECT_EQ(static_cast<unsigned char>(bytes[7]), 0xF1);  // ё
+  EXPECT_EQ(static_cast<unsigned char>(bytes[9]), 0xFC);  // №
   EXPECT_EQ(cp866::toUtf8(bytes), "АЯапряЁё №1999г.");
 }
 

@@ -1,6 +1,5 @@
 // How the experiment programs answer keys, and what carries from one run to the next.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <map>
@@ -107,10 +106,8 @@ TEST(ExperimentKeys, AnotherKeyHandsOverToTheLauncher) {
     std::vector<std::string> keysAfterRun;
   };
   const Case cases[] = {
-      {&microbeProfile, {"x"}},
-      {&microbeProfile, {std::string("\0\x3B", 2)}},  // F1
-      {&microbeProfile, {"\r"}},
-      {&daphniaProfile, {" ", "x"}},
+      {&microbeProfile, {"x"}},      {&microbeProfile, {std::string("\0\x3B", 2)}},  // F1
+      {&microbeProfile, {"\r"}},     {&daphniaProfile, {" ", "x"}},
       {&daphniaProfile, {"x", "0"}},
   };
   for (const auto& c : cases) {
@@ -183,7 +180,8 @@ TEST(Sampling, EveryRunStartsFromTheFirstBaseValueWhileTheRandomSequenceGoesOn) 
   flow.host.keyAt(kAfterMemo + 1 + 2 * kRun + 10, " ");
   flow.host.onWait([&](double) {
     // At the wait for the deciding key the side table is complete.
-    if (captionNumber(flow.fb()) == static_cast<int>(runs.size()) + 1) runs.push_back(test::sideTableCounts(flow.fb()));
+    if (captionNumber(flow.fb()) == static_cast<int>(runs.size()) + 1)
+      runs.push_back(test::sideTableCounts(flow.fb()));
   });
   ASSERT_EQ(flow.run().kind, Outcome::Kind::Idle);
   ASSERT_EQ(runs.size(), 3u);
@@ -235,7 +233,8 @@ TEST(Sampling, DaphniaCountsRoundDown) {
   console::Console con(host, "TEST");
   experiment::SamplingRun daphnia(con, daphniaProfile());
   experiment::SamplingRun microbe(con, microbeProfile());
-  const std::pair<std::int16_t, std::int16_t> cases[] = {{22, 4}, {24, 4}, {25, 5}, {29, 5}, {30, 6}, {265, 53}, {267, 53}};
+  const std::pair<std::int16_t, std::int16_t> cases[] = {{22, 4}, {24, 4},   {25, 5},  {29, 5},
+                                                         {30, 6}, {265, 53}, {267, 53}};
   for (const auto& [value, count] : cases) {
     EXPECT_EQ(daphnia.countOf(value), count) << value;
     EXPECT_EQ(microbe.countOf(value), value);
@@ -246,8 +245,8 @@ TEST(Sampling, DaphniaCountsRoundDown) {
 // times over: it never crashes or hangs, and memory in use does not grow from run to run.
 TEST(ExperimentKeys, RandomKeyStreamsNeverCrashHangOrGrowMemory) {
   std::mt19937 random(2026);
-  const std::vector<std::string> keys = {" ", " ", " ", " ", "a", "0", "\r", "\x1b", std::string("\0\x3B", 2),
-                                         std::string("\0\x48", 2), "\xA0"};
+  const std::vector<std::string> keys = {
+      " ", " ", " ", " ", "a", "0", "\r", "\x1b", std::string("\0\x3B", 2), std::string("\0\x48", 2), "\xA0"};
   std::size_t inUseAfterFirst = 0;
   for (int round = 0; round < 12; ++round) {
     for (const auto* profile : {&daphniaProfile(), &microbeProfile()}) {

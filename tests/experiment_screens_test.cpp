@@ -1,10 +1,10 @@
 // What the experiment programs show: the title, the memo as typed, the chart after a run.
 #include <gtest/gtest.h>
 
+#include "console/Glyphs.h"
 #include "experiment/Memo.h"
 #include "experiment/SamplingRun.h"
 #include "tests/ExperimentFlow.h"
-#include "console/Glyphs.h"
 #include "tests/TestSupport.h"
 
 using namespace poplab;
@@ -108,8 +108,10 @@ TEST(Memo, HeadingAtOnceThenEveryLineTypedWhereItBelongs) {
 }
 
 TEST(Memo, LineLengthsAsTheTableGivesThem) {
-  const std::array<int, 19> daphnia = {73, 73, 73, 73, 73, 73, 60, 73, 73, 73, 73, 73, 73, 73, 73, 73, 61, 73, 61};
-  const std::array<int, 19> microbe = {73, 73, 73, 73, 73, 73, 61, 74, 73, 73, 73, 73, 73, 73, 73, 73, 63, 73, 73};
+  const std::array<int, 19> daphnia = {73, 73, 73, 73, 73, 73, 60, 73, 73, 73,
+                                       73, 73, 73, 73, 73, 73, 61, 73, 61};
+  const std::array<int, 19> microbe = {73, 73, 73, 73, 73, 73, 61, 74, 73, 73,
+                                       73, 73, 73, 73, 73, 73, 63, 73, 73};
   for (std::size_t k = 0; k < 19; ++k) {
     EXPECT_EQ(static_cast<int>(daphniaProfile().memoLines[k].size()), daphnia[k]) << "daphnia row " << k + 5;
     EXPECT_EQ(static_cast<int>(microbeProfile().memoLines[k].size()), microbe[k]) << "microbe row " << k + 5;
@@ -146,8 +148,9 @@ TEST(Memo, PaceCountZeroTypesWithoutPause) {
     con.endProgram();
   });
   EXPECT_EQ(host.now(), 0.0);
-  EXPECT_EQ(rowText(con.screen.framebuffer(), VideoMode::Work, 23),
-            "    " + asShown(VideoMode::Work, "Одно деление по вертикали - 3 особи. По горизонтали - 1 сутки"));
+  EXPECT_EQ(
+      rowText(con.screen.framebuffer(), VideoMode::Work, 23),
+      "    " + asShown(VideoMode::Work, "Одно деление по вертикали - 3 особи. По горизонтали - 1 сутки"));
 }
 
 // The chart after one run of each program.
@@ -167,13 +170,14 @@ TEST(Chart, AxesTicksFrameLabelDotsAndSideTable) {
       EXPECT_TRUE(white(16 + i, 50 + i));
       EXPECT_TRUE(white(16 - i, 50 + i));
     }
-    for (const auto& [x, y] : {std::pair{547, 328}, {548, 329}, {549, 329}, {548, 331}, {549, 331}, {547, 332}})
+    for (const auto& [x, y] :
+         {std::pair{547, 328}, {548, 329}, {549, 329}, {548, 331}, {549, 331}, {547, 332}})
       EXPECT_TRUE(white(x, y)) << x << "," << y;
     // 21 ticks under the axis, 19 beside it.
     int below = 0, beside = 0;
     for (int x = 20; x < 560; ++x) below += white(x, 332);
     for (int y = 56; y < 340; ++y) beside += white(14, y);  // below the arrowhead
-    EXPECT_EQ(below, 21 + 1) << c.name;   // the arrowhead's lower end is on row 332 too
+    EXPECT_EQ(below, 21 + 1) << c.name;                     // the arrowhead's lower end is on row 332 too
     EXPECT_EQ(beside, 19) << c.name;
     for (int x = 36; x <= 536; x += 25) EXPECT_TRUE(white(x, 328) && white(x, 332)) << x;
     for (int y = 60; y <= 330; y += 15) EXPECT_TRUE(white(14, y) && white(18, y)) << y;
@@ -235,8 +239,8 @@ TEST(Chart, SideTableLinesAndDotHeightsAtTheEdges) {
     int y;             // the dot's centre
   };
   const Case cases[] = {
-      {&daphniaProfile, 1, 30, " 1 - 6 ", 300}, {&daphniaProfile, 1, 29, " 1 - 5 ", 305},
-      {&daphniaProfile, 12, 267, " 12 - 53 ", 65}, {&daphniaProfile, 20, 22, " 20 - 4 ", 310},
+      {&daphniaProfile, 1, 30, " 1 - 6 ", 300},     {&daphniaProfile, 1, 29, " 1 - 5 ", 305},
+      {&daphniaProfile, 12, 267, " 12 - 53 ", 65},  {&daphniaProfile, 20, 22, " 20 - 4 ", 310},
       {&microbeProfile, 20, 267, " 20 - 267 ", 63}, {&microbeProfile, 1, 22, " 1 - 22 ", 308},
   };
   for (const auto& c : cases) {
@@ -267,7 +271,7 @@ TEST(Chart, SideTableLinesAndDotHeightsAtTheEdges) {
     EXPECT_EQ(test::countIndex(fb, 632, y0, 638, y0 + 13, 7), 7 * 14) << line;
     EXPECT_TRUE(test::dotAt(fb, 36 + 25 * (c.sample - 1), c.y)) << line;
     EXPECT_EQ(run.readPosition(), 20);
-    EXPECT_EQ(con.screen.row(), 24);   // after the last line, nothing scrolled
+    EXPECT_EQ(con.screen.row(), 24);  // after the last line, nothing scrolled
     EXPECT_EQ(con.screen.column(), 1);
   }
 }

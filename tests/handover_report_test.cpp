@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <cerrno>
+#include <cstring>
 #include <regex>
 
 #include "console/Console.h"
@@ -65,8 +64,8 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
     platform::HeadlessHost host;
     console::Console con(host, c.module);
     host.setFileError("./germpop", c.error);
-    host.keyAt(0.1, "a");   // typed ahead, during the short pause: dropped
-    host.keyAt(5.0, "b");   // the key that ends it
+    host.keyAt(0.1, "a");  // typed ahead, during the short pause: dropped
+    host.keyAt(5.0, "b");  // the key that ends it
     host.keyAt(6.0, "c");
     const Outcome out = host.run([&] {
       con.screen.locate(22, 1);
@@ -74,14 +73,15 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
     });
     EXPECT_EQ(out.kind, Outcome::Kind::Exited) << c.message;
     EXPECT_EQ(out.status, 0);
-    EXPECT_NEAR(out.at, 5.0, 1e-9);      // the report waited for "b", not "a"
+    EXPECT_NEAR(out.at, 5.0, 1e-9);       // the report waited for "b", not "a"
     EXPECT_EQ(host.pendingEvents(), 1u);  // "c" was never read
     const auto& fb = con.screen.framebuffer();
     // Line end, the message on row 23, two line ends (row 24 reached: one scroll), the prompt on
     // row 24 and after the key a line end that scrolls once more.
     const std::string message = rowText(fb, VideoMode::Work, 21);
     EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message);
-    EXPECT_TRUE(std::regex_match(message.substr(std::strlen(c.message)), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
+    EXPECT_TRUE(
+        std::regex_match(message.substr(std::strlen(c.message)), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
         << message;
     EXPECT_EQ(rowText(fb, VideoMode::Work, 22), "");
     EXPECT_EQ(rowText(fb, VideoMode::Work, 23), "Hit any key to return to system");

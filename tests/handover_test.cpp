@@ -1,8 +1,8 @@
+#include "platform/Handover.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "platform/Handover.h"
 
 using namespace poplab::platform;
 
@@ -31,9 +31,9 @@ TEST(Handover, AnythingMalformedIsIgnored) {
   };
   const Case cases[] = {
       {"", 0, false},
-      {"v2;keys=32", 0, false},                         // unknown version
-      {"v1;keys=32,zz", 0, false},                      // a bad key spoils the list
-      {"v1;keys=0000", 0, false},                       // code 0 without a scan code
+      {"v2;keys=32", 0, false},     // unknown version
+      {"v1;keys=32,zz", 0, false},  // a bad key spoils the list
+      {"v1;keys=0000", 0, false},   // code 0 without a scan code
       {"v1;keys=00", 0, false},
       {"v1;keys=323", 0, false},
       {"v1;keys=32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32", 0, false},  // 16 keys

@@ -42,7 +42,10 @@ TEST(Keyboard, PollReturnsEmptyAtOnceAndTwoByteTextsForKeysWithoutCharacter) {
   host.run([&] {
     for (;;) {
       const std::string key = con.keyboard.pollKey();
-      if (key.empty()) ++empties; else got.push_back(key);
+      if (key.empty())
+        ++empties;
+      else
+        got.push_back(key);
     }
   });
   EXPECT_EQ(got, (std::vector<std::string>{std::string("\0\x48", 2), " "}));
@@ -52,15 +55,15 @@ TEST(Keyboard, PollReturnsEmptyAtOnceAndTwoByteTextsForKeysWithoutCharacter) {
 TEST(Clock, MovesInTicksToTheHundredthAndRestartsAtMidnight) {
   struct Case {
     double timeOfDay;
-    double after;     // virtual seconds of waiting before the reading
+    double after;  // virtual seconds of waiting before the reading
     float expected;
   };
   const Case cases[] = {
-      {0.0, 0.0, 0.0f},                // one reading costs 1 ms: still tick 0
-      {0.0, 0.06, 0.05f},              // tick 1: 0.0549 s
-      {0.0, 1.0, 0.99f},               // tick 18: 0.98877 s
-      {3600.0, 0.0, 3599.98f},         // tick 65543 begins at 3599.9786 s
-      {86399.99, 0.05, 0.0f},          // past midnight: 0 again
+      {0.0, 0.0, 0.0f},         // one reading costs 1 ms: still tick 0
+      {0.0, 0.06, 0.05f},       // tick 1: 0.0549 s
+      {0.0, 1.0, 0.99f},        // tick 18: 0.98877 s
+      {3600.0, 0.0, 3599.98f},  // tick 65543 begins at 3599.9786 s
+      {86399.99, 0.05, 0.0f},   // past midnight: 0 again
   };
   for (const auto& c : cases) {
     platform::HeadlessHost host(c.timeOfDay);

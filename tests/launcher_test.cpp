@@ -53,18 +53,31 @@ TEST(Launcher, FinishedMenuStandsFourteenPixelsHigher) {
   EXPECT_EQ(fb.index(40, 50), 7);
   EXPECT_EQ(fb.index(590, 74), 7);
   const std::string rows[25] = {
-      "", "", "", "",
+      "",
+      "",
+      "",
+      "",
       std::string(7, ' ') + shown(" ЛАБОРАТОРНЫЕ РАБОТЫ ПО ИССЛЕДОВАНИЮ РОСТА ЧИСЛЕННОСТИ ПОПУЛЯЦИЙ"),
-      "", "", "",
+      "",
+      "",
+      "",
       std::string(29, ' ') + shown("1 - БАКТЕРИЙ"),
       "",
       std::string(29, ' ') + shown("2 - ДАФНИЙ"),
-      "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       std::string(16, ' ') + shown("выберите работу нажатием на цифровую клавишу"),
       std::string(29, ' ') + shown("(0 - конец работы)"),
       "",
       std::string(55, ' ') + shown("КОМАНДА ПРОЕКТА 1999г."),
-      "", ""};
+      "",
+      ""};
   for (int r = 1; r <= 25; ++r) {
     // Rows crossed by frame lines read as '?' where a line runs through a cell: compare the text
     // rows only, and inside the frames.
@@ -97,7 +110,8 @@ TEST(Launcher, DigitKeysDecideInTheOrderTyped) {
       {{"2", "1"}, Outcome::Kind::Replaced, "./fleapop"},
       {{"0"}, Outcome::Kind::Exited, ""},
       {{"3", "9", "a", " ", "\r", "\x1b", "!", std::string("\0\x3B", 2), std::string("\0\x48", 2), "\xA0"},
-       Outcome::Kind::Idle, ""},
+       Outcome::Kind::Idle,
+       ""},
   };
   for (const auto& c : cases) {
     Launcher l;

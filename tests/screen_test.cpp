@@ -50,10 +50,10 @@ TEST_F(ScreenTest, NewBackgroundRecoloursEveryBackgroundPixelAtOnce) {
   EXPECT_GT(host.framebufferChanges(), changes);  // shown at once
   EXPECT_EQ(fb.shown(0, 0), 7);
   EXPECT_EQ(fb.shown(5, 349), 7);
-  EXPECT_EQ(fb.shown(100, 10), 1);   // drawn pixels keep their colour
-  EXPECT_EQ(fb.index(15, 25), 7);    // a box of colour 7 is no background pixel...
+  EXPECT_EQ(fb.shown(100, 10), 1);          // drawn pixels keep their colour
+  EXPECT_EQ(fb.index(15, 25), 7);           // a box of colour 7 is no background pixel...
   EXPECT_EQ(fb.rgb(15, 25), fb.rgb(0, 0));  // ...but looks like it
-  screen.setColor(1);  // foreground alone leaves the background
+  screen.setColor(1);                       // foreground alone leaves the background
   EXPECT_EQ(fb.background, 7);
 }
 
@@ -75,14 +75,14 @@ TEST_F(ScreenTest, WrapRules) {
   struct Case {
     int column;
     int length;
-    int endRow, endColumn;  // cursor afterwards
+    int endRow, endColumn;      // cursor afterwards
     int firstRow, firstColumn;  // where the first character stands
   };
   const Case cases[] = {
-      {75, 6, 3, 81, 3, 75},    // fits exactly: the line is full, no line end yet
-      {75, 7, 4, 8, 4, 1},      // longer than 81 - column: starts on the next row
-      {1, 85, 4, 6, 3, 1},      // from column 1 no line end first; byte 81 wraps
-      {81, 1, 4, 2, 4, 1},      // a full line: the next text starts below
+      {75, 6, 3, 81, 3, 75},  // fits exactly: the line is full, no line end yet
+      {75, 7, 4, 8, 4, 1},    // longer than 81 - column: starts on the next row
+      {1, 85, 4, 6, 3, 1},    // from column 1 no line end first; byte 81 wraps
+      {81, 1, 4, 2, 4, 1},    // a full line: the next text starts below
   };
   for (const auto& c : cases) {
     screen.setMode(VideoMode::Work);
@@ -114,11 +114,11 @@ TEST_F(ScreenTest, LineEndOnRow24ScrollsRowsOneTo24AndTheirPixels) {
   for (const VideoMode mode : {VideoMode::Work, VideoMode::Title}) {
     screen.setMode(mode);
     const std::int16_t h = mode == VideoMode::Work ? 14 : 8;
-    screen.drawLine({32, 60}, {600, 60}, 15);      // a line in the text area
+    screen.drawLine({32, 60}, {600, 60}, 15);                 // a line in the text area
     const auto last = static_cast<std::int16_t>(24 * h - 1);  // the last pixel row of row 24
     screen.drawLine({0, last}, {639, last}, 2);
     screen.locate(25, 1);
-    screen.printText("Z", false);                  // row 25 never scrolls
+    screen.printText("Z", false);  // row 25 never scrolls
     screen.locate(6, 8);
     screen.printText("T", false);
     screen.locate(24, 56);
@@ -161,7 +161,8 @@ TEST_F(ScreenTest, PrintNumberForms) {
 TEST_F(ScreenTest, LinesAreSolidWithBothEnds) {
   screen.drawLine({547, 328}, {550, 330}, 15);
   EXPECT_EQ(countIndex(fb, 540, 320, 560, 340, 15), 4);
-  for (const auto& [x, y] : {std::pair{547, 328}, {548, 329}, {549, 329}, {550, 330}}) EXPECT_EQ(fb.index(x, y), 15);
+  for (const auto& [x, y] : {std::pair{547, 328}, {548, 329}, {549, 329}, {550, 330}})
+    EXPECT_EQ(fb.index(x, y), 15);
   screen.drawLineTo({547, 332}, 15);
   EXPECT_EQ(fb.index(547, 332), 15);
   EXPECT_EQ(screen.lastPoint().x, 547);
@@ -200,8 +201,9 @@ TEST_F(ScreenTest, TitleModeCircleHasNoAspectCorrection) {
 
 TEST_F(ScreenTest, FloodFillCoversLargeAreasWithoutRecursion) {
   // A whole-screen fill through a comb of walls: one 4-connected area of ~200000 pixels.
-  for (int x = 10; x < 630; x += 4) screen.drawLine({static_cast<std::int16_t>(x), static_cast<std::int16_t>(x % 8 ? 0 : 5)},
-                                                   {static_cast<std::int16_t>(x), static_cast<std::int16_t>(x % 8 ? 344 : 349)}, 4);
+  for (int x = 10; x < 630; x += 4)
+    screen.drawLine({static_cast<std::int16_t>(x), static_cast<std::int16_t>(x % 8 ? 0 : 5)},
+                    {static_cast<std::int16_t>(x), static_cast<std::int16_t>(x % 8 ? 344 : 349)}, 4);
   screen.floodFill({0, 0}, 2, 4);
   EXPECT_EQ(countIndex(fb, 0, 0, 639, 349, 0), 0);
   // Starting on the border colour fills nothing; the fill colour itself is no wall.

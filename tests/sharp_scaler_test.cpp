@@ -13,7 +13,8 @@ Framebuffer checkerboard(int height) {
   Framebuffer fb;
   fb.height = height;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < Framebuffer::kWidth; ++x) fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] = ((x + y) & 1) ? 15 : 1;
+    for (int x = 0; x < Framebuffer::kWidth; ++x)
+      fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] = ((x + y) & 1) ? 15 : 1;
   return fb;
 }
 
@@ -24,7 +25,8 @@ TEST(SharpScaler, WholeMultiplesRepeatPixelsExactly) {
   std::vector<std::uint32_t> out(1280 * 600);
   s.render(fb, out.data(), 1280, 0, 600);
   for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 1280; ++x) ASSERT_EQ(out[static_cast<std::size_t>(y) * 1280 + x], fb.rgb(x / 2, y / 3)) << x << "," << y;
+    for (int x = 0; x < 1280; ++x)
+      ASSERT_EQ(out[static_cast<std::size_t>(y) * 1280 + x], fb.rgb(x / 2, y / 3)) << x << "," << y;
 }
 
 // Stripes one source pixel wide, blue and white: along the scaled axis every source pixel must
@@ -62,7 +64,8 @@ TEST(SharpScaler, OtherSizesStayCrispWithEvenRowsAndColumns) {
   std::vector<std::uint32_t> out(1000 * 750);
   s.render(rows, out.data(), 1000, 0, 750);
   std::vector<std::uint32_t> column(750);
-  for (int y = 0; y < 750; ++y) column[static_cast<std::size_t>(y)] = out[static_cast<std::size_t>(y) * 1000 + 500];
+  for (int y = 0; y < 750; ++y)
+    column[static_cast<std::size_t>(y)] = out[static_cast<std::size_t>(y) * 1000 + 500];
   expectEvenCrispStripes(column, 350);
   s.render(columns, out.data(), 1000, 0, 750);
   expectEvenCrispStripes(std::vector<std::uint32_t>(out.begin() + 300 * 1000, out.begin() + 301 * 1000), 640);

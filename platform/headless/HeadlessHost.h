@@ -17,10 +17,10 @@ namespace poplab::platform {
 // How a program run on the headless host came to an end.
 struct Outcome {
   enum class Kind {
-    Exited,      // the program ended with `status`
-    Replaced,    // it handed over to the program at `path`, with `keys` still waiting
-    Idle,        // it waited for a key after the last scripted one
-    TimeLimit,   // virtual time passed the limit
+    Exited,     // the program ended with `status`
+    Replaced,   // it handed over to the program at `path`, with `keys` still waiting
+    Idle,       // it waited for a key after the last scripted one
+    TimeLimit,  // virtual time passed the limit
   };
   Kind kind = Kind::Exited;
   int status = 0;
@@ -59,7 +59,8 @@ class HeadlessHost final : public Host {
   void idle() override;
   void deliverPending() override { deliverDue(); }
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
+  [[noreturn]] void replaceWith(const std::string& path,
+                                const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handedOver_; }
 

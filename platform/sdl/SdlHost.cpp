@@ -32,36 +32,60 @@ constexpr int kIdleMs = 100;  // how often a resting program looks at signals
 int scanCodeOf(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return 0x3B + (sc - SDL_SCANCODE_F1);
   switch (sc) {
-    case SDL_SCANCODE_F11: return 0x85;
-    case SDL_SCANCODE_F12: return 0x86;
-    case SDL_SCANCODE_HOME: return 0x47;
-    case SDL_SCANCODE_UP: return 0x48;
-    case SDL_SCANCODE_PAGEUP: return 0x49;
-    case SDL_SCANCODE_LEFT: return 0x4B;
-    case SDL_SCANCODE_RIGHT: return 0x4D;
-    case SDL_SCANCODE_END: return 0x4F;
-    case SDL_SCANCODE_DOWN: return 0x50;
-    case SDL_SCANCODE_PAGEDOWN: return 0x51;
-    case SDL_SCANCODE_INSERT: return 0x52;
-    case SDL_SCANCODE_DELETE: return 0x53;
-    default: return 0;
+    case SDL_SCANCODE_F11:
+      return 0x85;
+    case SDL_SCANCODE_F12:
+      return 0x86;
+    case SDL_SCANCODE_HOME:
+      return 0x47;
+    case SDL_SCANCODE_UP:
+      return 0x48;
+    case SDL_SCANCODE_PAGEUP:
+      return 0x49;
+    case SDL_SCANCODE_LEFT:
+      return 0x4B;
+    case SDL_SCANCODE_RIGHT:
+      return 0x4D;
+    case SDL_SCANCODE_END:
+      return 0x4F;
+    case SDL_SCANCODE_DOWN:
+      return 0x50;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 0x51;
+    case SDL_SCANCODE_INSERT:
+      return 0x52;
+    case SDL_SCANCODE_DELETE:
+      return 0x53;
+    default:
+      return 0;
   }
 }
 
 // The keypad without Num Lock: the cursor keys printed on it.
 int keypadScanCode(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    default: return 0;
+    case SDL_SCANCODE_KP_7:
+      return 0x47;
+    case SDL_SCANCODE_KP_8:
+      return 0x48;
+    case SDL_SCANCODE_KP_9:
+      return 0x49;
+    case SDL_SCANCODE_KP_4:
+      return 0x4B;
+    case SDL_SCANCODE_KP_6:
+      return 0x4D;
+    case SDL_SCANCODE_KP_1:
+      return 0x4F;
+    case SDL_SCANCODE_KP_2:
+      return 0x50;
+    case SDL_SCANCODE_KP_3:
+      return 0x51;
+    case SDL_SCANCODE_KP_0:
+      return 0x52;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 0x53;
+    default:
+      return 0;
   }
 }
 
@@ -139,7 +163,8 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   // With only an X display named, try no other kind of display (and print no other's errors).
   if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !set("WAYLAND_DISPLAY")) fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
+    if (!chosen && !set("WAYLAND_DISPLAY"))
+      fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
     fail(SDL_GetError());
   }
   const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -199,7 +224,8 @@ void SdlHost::closeDown() {
 }
 
 double SdlHost::now() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 double SdlHost::timeOfDay() {
@@ -403,7 +429,8 @@ void SdlHost::present() {
   } else {
     for (int y = 0; y < fb_->height; ++y) {
       if (std::memcmp(&fb_->pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
-                      &shown_.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth], Framebuffer::kWidth) != 0) {
+                      &shown_.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
+                      Framebuffer::kWidth) != 0) {
         first = std::min(first, y);
         last = y;
       }
@@ -416,13 +443,15 @@ void SdlHost::present() {
   if (needFullRedraw_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (direct) {
     const int pitch = surface->pitch / 4;
-    auto* base = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
+    auto* base = static_cast<std::uint32_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
     scaler_.render(*fb_, base, pitch, from, to);
   } else {
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(picture_.w) * picture_.h);
     scaler_.render(*fb_, rows.data(), picture_.w, from, to);
     auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
-                static_cast<std::ptrdiff_t>(picture_.y + from) * surface->pitch + picture_.x * surface->format->BytesPerPixel;
+                static_cast<std::ptrdiff_t>(picture_.y + from) * surface->pitch +
+                picture_.x * surface->format->BytesPerPixel;
     SDL_ConvertPixels(picture_.w, to - from, SDL_PIXELFORMAT_RGB888,
                       rows.data() + static_cast<std::ptrdiff_t>(from) * picture_.w, picture_.w * 4,
                       surface->format->format, dst, surface->pitch);
@@ -437,7 +466,8 @@ void SdlHost::present() {
   needFullRedraw_ = false;
   shown_.height = fb_->height;
   shown_.background = fb_->background;
-  std::memcpy(shown_.pixels.data(), fb_->pixels.data(), static_cast<std::size_t>(fb_->height) * Framebuffer::kWidth);
+  std::memcpy(shown_.pixels.data(), fb_->pixels.data(),
+              static_cast<std::size_t>(fb_->height) * Framebuffer::kWidth);
 }
 
 void SdlHost::toggleFullscreen() {
@@ -455,11 +485,13 @@ void SdlHost::saveScreenshot() {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string folder = pictureFolder();
   for (int n = 1; n < 1000; ++n) {
-    const std::string path = folder + "/poplab-" + identity_.name + "-" + stamp + "-" + std::to_string(n) + ".png";
+    const std::string path =
+        folder + "/poplab-" + identity_.name + "-" + stamp + "-" + std::to_string(n) + ".png";
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) continue;
     std::string error;
-    if (!writePng(*fb_, path, &error)) std::cerr << identity_.name << ": screenshot not saved: " << error << "\n";
+    if (!writePng(*fb_, path, &error))
+      std::cerr << identity_.name << ": screenshot not saved: " << error << "\n";
     return;
   }
 }

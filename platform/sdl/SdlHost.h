@@ -33,7 +33,8 @@ class SdlHost final : public Host {
   void idle() override;
   void deliverPending() override { pump(); }
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
+  [[noreturn]] void replaceWith(const std::string& path,
+                                const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
@@ -64,14 +65,14 @@ class SdlHost final : public Host {
   const Framebuffer* fb_ = nullptr;
   KeySink* keys_ = nullptr;
 
-  Framebuffer shown_;          // what the window shows now
+  Framebuffer shown_;  // what the window shows now
   bool needFullRedraw_ = true;
   bool dirty_ = true;
   double dirtySince_ = 0;  // the first change not shown yet
   SharpScaler scaler_;
   SDL_Rect picture_{0, 0, 0, 0};
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
-  WindowPlacement windowed_;   // the last place and size outside fullscreen
+  WindowPlacement windowed_;  // the last place and size outside fullscreen
   bool keyWentDown_ = false;
 };
 

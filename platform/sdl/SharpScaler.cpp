@@ -62,8 +62,12 @@ const std::uint32_t* SharpScaler::sourceRow(const Framebuffer& fb, int y) {
 namespace {
 inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
   if (w == 0) return p;
-  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) + (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >> 8;
-  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) + (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >> 8;
+  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) +
+                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >>
+                           8;
+  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) +
+                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >>
+                          8;
   return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 }  // namespace

@@ -40,8 +40,8 @@ std::vector<std::string> baseEnv() {
   return env;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd, int stderrFd,
-            const std::string& cwd = {}) {
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd,
+            int stderrFd, const std::string& cwd = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -92,7 +92,8 @@ double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* status) {
+std::string runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       int* status) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   const pid_t pid = spawn(argv, env, fds[1], -1);
@@ -112,8 +113,8 @@ Xvfb::Xvfb(bool windowManager) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   // -displayfd: Xvfb picks a free display and writes its number once it is ready.
-  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                "-noreset", "-br"},
+  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                "tcp", "-noreset", "-br"},
                baseEnv(), -1, devNull());
   close(fds[1]);
   std::string number;
@@ -211,7 +212,8 @@ std::vector<std::string> Desktop::env() const {
 std::string Desktop::waitForWindow(const std::string& program, double timeoutSeconds) {
   const double end = monotonicSeconds() + timeoutSeconds;
   do {
-    std::string out = runCommand({"xdotool", "search", "--onlyvisible", "--class", "^" + program + "$"}, env());
+    std::string out =
+        runCommand({"xdotool", "search", "--onlyvisible", "--class", "^" + program + "$"}, env());
     if (const auto nl = out.find('\n'); nl != std::string::npos) return out.substr(0, nl);
     sleepSeconds(0.05);
   } while (monotonicSeconds() < end);
@@ -219,8 +221,8 @@ std::string Desktop::waitForWindow(const std::string& program, double timeoutSec
 }
 
 void Desktop::key(const std::string& window, const std::vector<std::string>& keys, int delayMs) {
-  std::vector<std::string> argv = {"xdotool", "windowfocus", "--sync", window, "key", "--delay",
-                                   std::to_string(delayMs)};
+  std::vector<std::string> argv = {"xdotool", "windowfocus",          "--sync", window, "key",
+                                   "--delay", std::to_string(delayMs)};
   argv.insert(argv.end(), keys.begin(), keys.end());
   runCommand(argv, env());
 }
@@ -244,7 +246,8 @@ std::optional<platform::RgbImage> Desktop::printScreen(const std::string& window
 }
 
 std::optional<platform::RgbImage> Desktop::waitForScreen(const std::string& window,
-                                                         const platform::RgbImage& expected, double timeoutSeconds) {
+                                                         const platform::RgbImage& expected,
+                                                         double timeoutSeconds) {
   const double end = monotonicSeconds() + timeoutSeconds;
   std::optional<platform::RgbImage> last;
   do {

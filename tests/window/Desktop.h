@@ -75,8 +75,8 @@ class Desktop {
   // Presses PrintScreen and reads the PNG it saves.
   std::optional<platform::RgbImage> printScreen(const std::string& window, double timeoutSeconds = 5);
   // Takes screenshots until one equals `expected` or the time is up; returns the last one.
-  std::optional<platform::RgbImage> waitForScreen(const std::string& window, const platform::RgbImage& expected,
-                                                  double timeoutSeconds);
+  std::optional<platform::RgbImage> waitForScreen(const std::string& window,
+                                                  const platform::RgbImage& expected, double timeoutSeconds);
   std::vector<std::string> env() const;
 
  private:

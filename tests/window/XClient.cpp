@@ -43,15 +43,16 @@ platform::RgbImage XClient::grab(const std::string& window) {
   XWindowAttributes a{};
   XGetWindowAttributes(c_->d, w, &a);
   platform::RgbImage img;
-  XImage* x = XGetImage(c_->d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                        ZPixmap);
+  XImage* x = XGetImage(c_->d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                        AllPlanes, ZPixmap);
   if (!x) return img;
   img.width = a.width;
   img.height = a.height;
   img.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
   for (int y = 0; y < a.height; ++y)
     for (int xx = 0; xx < a.width; ++xx)
-      img.pixels[static_cast<std::size_t>(y) * a.width + xx] = static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
+      img.pixels[static_cast<std::size_t>(y) * a.width + xx] =
+          static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
   XDestroyImage(x);
   return img;
 }
@@ -59,9 +60,11 @@ platform::RgbImage XClient::grab(const std::string& window) {
 std::vector<std::uint32_t> XClient::screenRow(int y) {
   const int w = screenWidth();
   std::vector<std::uint32_t> row(static_cast<std::size_t>(w), 0);
-  XImage* x = XGetImage(c_->d, DefaultRootWindow(c_->d), 0, y, static_cast<unsigned>(w), 1, AllPlanes, ZPixmap);
+  XImage* x =
+      XGetImage(c_->d, DefaultRootWindow(c_->d), 0, y, static_cast<unsigned>(w), 1, AllPlanes, ZPixmap);
   if (!x) return row;
-  for (int i = 0; i < w; ++i) row[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(XGetPixel(x, i, 0)) & 0xFFFFFF;
+  for (int i = 0; i < w; ++i)
+    row[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(XGetPixel(x, i, 0)) & 0xFFFFFF;
   XDestroyImage(x);
   return row;
 }

@@ -3,8 +3,8 @@
 // macros clash with other headers.
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

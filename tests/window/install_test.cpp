@@ -45,8 +45,8 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
   std::vector<std::string> env = plainEnv();
   env.push_back("DESTDIR=" + dest.path());
   int status = -1;
-  const std::string out =
-      wintest::runCommand({POPLAB_CMAKE, "--install", POPLAB_BUILD_DIR, "--prefix", "/opt/poplab"}, env, &status);
+  const std::string out = wintest::runCommand(
+      {POPLAB_CMAKE, "--install", POPLAB_BUILD_DIR, "--prefix", "/opt/poplab"}, env, &status);
   ASSERT_EQ(status, 0) << out;
   const std::string root = dest.path() + "/opt/poplab";
   for (const char* file : {"lib/poplab/start", "lib/poplab/fleapop", "lib/poplab/germpop", "bin/poplab"}) {
@@ -66,10 +66,9 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
 TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   LabFolder out(std::vector<std::string>{});
   int status = -1;
-  const std::string log =
-      wintest::runCommand({POPLAB_CPACK, "-G", "DEB", "-B", out.path(), "--config",
-                           std::string(POPLAB_BUILD_DIR) + "/CPackConfig.cmake"},
-                          plainEnv(), &status);
+  const std::string log = wintest::runCommand({POPLAB_CPACK, "-G", "DEB", "-B", out.path(), "--config",
+                                               std::string(POPLAB_BUILD_DIR) + "/CPackConfig.cmake"},
+                                              plainEnv(), &status);
   ASSERT_EQ(status, 0) << log;
   std::string deb;
   for (const auto& e : fs::directory_iterator(out.path()))
@@ -81,9 +80,9 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
   const std::string contents = wintest::runCommand({"dpkg-deb", "-c", deb}, plainEnv());
-  for (const char* file : {"./usr/bin/poplab", "./usr/lib/poplab/start", "./usr/lib/poplab/fleapop",
-                           "./usr/lib/poplab/germpop", "./usr/share/applications/poplab.desktop",
-                           "./usr/share/icons/hicolor/256x256/apps/poplab.png"})
+  for (const char* file :
+       {"./usr/bin/poplab", "./usr/lib/poplab/start", "./usr/lib/poplab/fleapop", "./usr/lib/poplab/germpop",
+        "./usr/share/applications/poplab.desktop", "./usr/share/icons/hicolor/256x256/apps/poplab.png"})
     EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
   // What it unpacks to runs as installed.
   const std::string root = out.path() + "/root";

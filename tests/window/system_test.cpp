@@ -72,14 +72,15 @@ TEST(System, LauncherKeysInTheOrderTyped) {
     }
     const std::string next = desk.waitForWindow(c.next);
     ASSERT_FALSE(next.empty()) << c.next << start.stderrText();
-    const auto title = desk.waitForScreen(next, headlessTitle(std::string(c.next) == "fleapop"
-                                                                   ? experiment::daphniaProfile()
-                                                                   : experiment::microbeProfile()),
-                                          10);
+    const auto title =
+        desk.waitForScreen(next,
+                           headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
+                                                                          : experiment::microbeProfile()),
+                           10);
     ASSERT_TRUE(title);
-    EXPECT_EQ(wintest::differingPixels(*title, headlessTitle(std::string(c.next) == "fleapop"
-                                                                 ? experiment::daphniaProfile()
-                                                                 : experiment::microbeProfile())),
+    EXPECT_EQ(wintest::differingPixels(
+                  *title, headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
+                                                                         : experiment::microbeProfile())),
               0)
         << c.next;
     kill(start.pid(), SIGTERM);
@@ -162,11 +163,13 @@ TEST(System, FailedHandOversReportAndEnd) {
     if (c.error == EMFILE) {
       // No free file handle: the soft limit goes down to the lowest handle not in use.
       int lowest = 0;
-      while (access(("/proc/" + std::to_string(start.pid()) + "/fd/" + std::to_string(lowest)).c_str(), F_OK) == 0)
+      while (access(("/proc/" + std::to_string(start.pid()) + "/fd/" + std::to_string(lowest)).c_str(),
+                    F_OK) == 0)
         ++lowest;
       int status = -1;
-      wintest::runCommand({"prlimit", "--pid", std::to_string(start.pid()), "--nofile=" + std::to_string(lowest) + ":"},
-                          desk.env(), &status);
+      wintest::runCommand(
+          {"prlimit", "--pid", std::to_string(start.pid()), "--nofile=" + std::to_string(lowest) + ":"},
+          desk.env(), &status);
       ASSERT_EQ(status, 0);
     }
     // "1", and "2" typed right after it, during the report's short pause: dropped.

@@ -133,7 +133,8 @@ TEST(Window, WithoutADisplayOneLineOnStderrAndStatusOne) {
   int status = -1;
   std::vector<std::string> env;
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-  const std::string out = wintest::runCommand({"sh", "-c", "cd '" + lab.path() + "' && ./start 2>&1"}, env, &status);
+  const std::string out =
+      wintest::runCommand({"sh", "-c", "cd '" + lab.path() + "' && ./start 2>&1"}, env, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.find("start: cannot open a window"), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;

@@ -77,7 +77,8 @@ void writeTable(std::ostream& out, const Font& font, const char* name, const std
     if (it == font.glyphOf.end()) {
       static const std::map<char32_t, char32_t> kAlternative = {
           {0x00A0, 0x0020}, {0x25BA, 0x25B6}, {0x25C4, 0x25C0}};
-      if (const auto alt = kAlternative.find(c); alt != kAlternative.end()) it = font.glyphOf.find(alt->second);
+      if (const auto alt = kAlternative.find(c); alt != kAlternative.end())
+        it = font.glyphOf.find(alt->second);
     }
     if (it == font.glyphOf.end()) {
       char msg[80];

@@ -23,7 +23,9 @@ constexpr int kRegionW = 480, kRegionH = 350;
 
 void draw(console::Console& con) {
   auto& s = con.screen;
-  auto pt = [](int x, int y) { return console::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; };
+  auto pt = [](int x, int y) {
+    return console::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  };
   s.setColor(15, 7);
   s.fillBox(pt(0, 0), pt(kRegionW - 1, kRegionH - 1), 7);
   // Axes with arrowheads, drawn thick enough to stay at small sizes.
@@ -74,10 +76,12 @@ int main(int argc, char** argv) {
             b += c & 0xFF;
           }
         const double n = (x1 - x0) * (y1 - y0);
-        const double cx = std::clamp(x + 0.5, radius, size - radius), cy = std::clamp(y + 0.5, radius, size - radius);
+        const double cx = std::clamp(x + 0.5, radius, size - radius),
+                     cy = std::clamp(y + 0.5, radius, size - radius);
         const double outside = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius;
         const double alpha = std::clamp(0.5 - outside, 0.0, 1.0);
-        out[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 |
+        out[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint32_t>(std::lround(alpha * 255))
+                                                          << 24 |
                                                       static_cast<std::uint32_t>(std::lround(r / n)) << 16 |
                                                       static_cast<std::uint32_t>(std::lround(g / n)) << 8 |
                                                       static_cast<std::uint32_t>(std::lround(b / n));
