@@ -1,10 +1,12 @@
-// What drawing costs: the chart background, a whole chart, a line of text, one scroll.
+// What drawing costs: the chart background, a whole chart, a line of text, one scroll, and
+// scaling a whole picture for the window.
 //   build/test/bin/console_bench
 #include <benchmark/benchmark.h>
 
 #include "console/Console.h"
 #include "experiment/SamplingRun.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SharpScaler.h"
 
 using namespace poplab;
 
@@ -58,6 +60,23 @@ void ScrollOnce(benchmark::State& state) {
   }
 }
 BENCHMARK(ScrollOnce);
+
+// One whole picture into a 1024x768 window: what a mode change costs to show.
+void ScaleWholePicture(benchmark::State& state) {
+  platform::HeadlessHost host;
+  console::Console con(host, "BENCH");
+  experiment::SamplingRun run(con, experiment::microbeProfile());
+  run.paintChartBackground();
+  run.drawAxes();
+  platform::SharpScaler scaler;
+  scaler.configure(1024, 768, 350);
+  std::vector<std::uint32_t> out(1024 * 768);
+  for (auto _ : state) {
+    scaler.render(con.screen.framebuffer(), out.data(), 1024, 0, 768);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(ScaleWholePicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

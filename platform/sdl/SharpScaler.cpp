@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace poplab::platform {
+
+namespace {
+// p and q mixed, q by w/256.
+inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
+  if (w == 0) return p;
+  const auto keep = static_cast<std::uint32_t>(256 - w), take = static_cast<std::uint32_t>(w);
+  const std::uint32_t rb = ((p & 0xFF00FF) * keep + (q & 0xFF00FF) * take) >> 8;
+  const std::uint32_t g = ((p & 0x00FF00) * keep + (q & 0x00FF00) * take) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+}  // namespace
 
 std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(targetSize, 0)));
@@ -45,47 +57,40 @@ void SharpScaler::targetRowsFor(int first, int last, int& from, int& to) const {
   if (from >= to) from = to = 0;
 }
 
-const std::uint32_t* SharpScaler::sourceRow(const Framebuffer& fb, int y) {
+const std::uint32_t* SharpScaler::scaledRow(const Framebuffer& fb, int y) {
   for (int slot = 0; slot < 2; ++slot)
     if (cachedRow_[slot] == y) return rowCache_[slot].data();
-  // Slots are replaced in turn, so the row fetched just before stays: consecutive target rows
+  // Slots are replaced in turn, so the row made just before stays: consecutive target rows
   // blend the same two source rows.
   const int slot = nextSlot_;
   nextSlot_ ^= 1;
+  std::uint32_t source[Framebuffer::kWidth];
+  for (int x = 0; x < Framebuffer::kWidth; ++x) source[x] = fb.rgb(x, y);
   auto& row = rowCache_[slot];
-  row.resize(Framebuffer::kWidth);
-  for (int x = 0; x < Framebuffer::kWidth; ++x) row[static_cast<std::size_t>(x)] = fb.rgb(x, y);
+  row.resize(columns_.size());
+  for (std::size_t x = 0; x < columns_.size(); ++x) {
+    const Tap& c = columns_[x];
+    row[x] = blend(source[c.a], source[c.b], c.weight);
+  }
   cachedRow_[slot] = y;
   return row.data();
 }
 
-namespace {
-inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
-  if (w == 0) return p;
-  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) +
-                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >>
-                           8;
-  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) +
-                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >>
-                          8;
-  return (rb & 0xFF00FF) | (g & 0x00FF00);
-}
-}  // namespace
-
 void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to) {
-  // The framebuffer may have changed since the last call: convert its rows afresh.
+  // The framebuffer may have changed since the last call: scale its rows afresh.
   cachedRow_[0] = cachedRow_[1] = -1;
   nextSlot_ = 0;
+  const std::size_t width = columns_.size();
   for (int y = from; y < to; ++y) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
-    const std::uint32_t* a = sourceRow(fb, r.a);
-    const std::uint32_t* b = r.weight ? sourceRow(fb, r.b) : a;
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (std::size_t x = 0; x < columns_.size(); ++x) {
-      const Tap& c = columns_[x];
-      const std::uint32_t top = blend(a[c.a], a[c.b], c.weight);
-      out[x] = r.weight ? blend(top, blend(b[c.a], b[c.b], c.weight), r.weight) : top;
+    const std::uint32_t* a = scaledRow(fb, r.a);
+    if (r.weight == 0) {
+      std::memcpy(out, a, width * sizeof *out);
+      continue;
     }
+    const std::uint32_t* b = scaledRow(fb, r.b);
+    for (std::size_t x = 0; x < width; ++x) out[x] = blend(a[x], b[x], r.weight);
   }
 }
 

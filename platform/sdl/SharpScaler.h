@@ -29,7 +29,8 @@ class SharpScaler {
     int weight = 0;    // of b, 0-256
   };
   static std::vector<Tap> axis(int targetSize, int sourceSize);
-  const std::uint32_t* sourceRow(const Framebuffer& fb, int y);
+  // Source row y scaled across to the target width, kept for the next target rows.
+  const std::uint32_t* scaledRow(const Framebuffer& fb, int y);
 
   std::vector<Tap> columns_, rows_;
   std::vector<std::uint32_t> rowCache_[2];
