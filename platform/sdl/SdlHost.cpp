@@ -194,6 +194,15 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
     fail(cause);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  if (identity.iconSize > 0 &&
+      identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint32_t*>(identity.icon.data()), identity.iconSize, identity.iconSize, 32,
+            identity.iconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   if (handover.window) {
     // It takes the place of the window that handed over: keys typed next belong to it.
     SDL_RaiseWindow(window);

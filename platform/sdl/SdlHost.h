@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Handover.h"
 #include "platform/Host.h"
@@ -17,6 +18,8 @@ namespace poplab::platform {
 struct ProgramIdentity {
   std::string name;         // "fleapop": messages and screenshot names
   std::string windowTitle;  // UTF-8
+  int iconSize = 0;         // the window's icon, iconSize square, 0xAARRGGBB
+  std::vector<std::uint32_t> icon;
 };
 
 class SdlHost final : public Host {
