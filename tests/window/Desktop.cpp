@@ -129,6 +129,11 @@ Xvfb::Xvfb(bool windowManager) {
   env.push_back("DISPLAY=" + display_);
   windowManager_ = spawn({"evilwm"}, env, devNull(), devNull());
   sleepSeconds(0.2);
+  // It ends at once without X fonts (xfonts-base) or when another manager runs.
+  if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+    windowManager_ = -1;
+    throw std::runtime_error("evilwm did not start");
+  }
 }
 
 Xvfb::~Xvfb() {
