@@ -132,6 +132,8 @@ Xvfb::Xvfb(bool windowManager) {
   // It ends at once without X fonts (xfonts-base) or when another manager runs.
   if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
     windowManager_ = -1;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
     throw std::runtime_error("evilwm did not start");
   }
 }
