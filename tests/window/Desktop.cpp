@@ -127,9 +127,9 @@ Xvfb::Xvfb(bool windowManager) {
   // A small window manager, as on a desktop: focus, close requests, fullscreen.
   std::vector<std::string> env = baseEnv();
   env.push_back("DISPLAY=" + display_);
-  windowManager_ = spawn({"evilwm"}, env, devNull(), devNull());
+  windowManager_ = spawn({"evilwm", "-fn", "fixed"}, env, devNull(), devNull());
   sleepSeconds(0.2);
-  // It ends at once without X fonts (xfonts-base) or when another manager runs.
+  // It ends at once without its font ("fixed", from xfonts-base) or when another manager runs.
   if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
     windowManager_ = -1;
     kill(pid_, SIGTERM);
