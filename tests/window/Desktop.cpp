@@ -228,8 +228,10 @@ std::string Desktop::waitForWindow(const std::string& program, double timeoutSec
 }
 
 void Desktop::key(const std::string& window, const std::vector<std::string>& keys, int delayMs) {
-  std::vector<std::string> argv = {"xdotool", "windowfocus",          "--sync", window, "key",
-                                   "--delay", std::to_string(delayMs)};
+  // Focus first, then type through XTest, as a keyboard does: the keys go to whichever window has
+  // the keyboard as each one is typed, not to a window that may be gone by then.
+  runCommand({"xdotool", "windowfocus", "--sync", window}, env());
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", std::to_string(delayMs)};
   argv.insert(argv.end(), keys.begin(), keys.end());
   runCommand(argv, env());
 }

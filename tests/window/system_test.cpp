@@ -70,7 +70,9 @@ TEST(System, LauncherKeysInTheOrderTyped) {
       continue;
     }
     const std::string next = desk.waitForWindow(c.next);
-    ASSERT_FALSE(next.empty()) << c.next << start.stderrText();
+    ASSERT_FALSE(next.empty()) << c.next << " did not come up; the process "
+                               << (start.waitForExit(0) ? "had ended" : "still runs") << "; "
+                               << start.stderrText();
     const auto title =
         desk.waitForScreen(next,
                            headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
