@@ -17,12 +17,14 @@
 
 #include "platform/Png.h"
 #include "platform/sdl/PcKeyboard.h"
+#include "platform/sdl/XErrors.h"
 
 namespace poplab::platform {
 
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
+
 extern "C" void onSignal(int sig) { gSignal = sig; }
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -65,6 +67,7 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail("no display (DISPLAY is not set)");
   // With only an X display named, try no other kind of display (and print no other's errors).
   if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  toleratePassedWindowErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!chosen && !set("WAYLAND_DISPLAY"))
       fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));

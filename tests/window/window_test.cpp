@@ -118,13 +118,13 @@ TEST(Window, ClosingTheWindowOrASignalEndsTheProgram) {
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty());
     client.requestClose(w);
-    EXPECT_EQ(start.waitForExit(10), 0);
+    EXPECT_EQ(start.waitForExit(10), 0) << start.stderrText();
   }
   for (const auto& [sig, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
     Program germpop(x, lab, "germpop");
     ASSERT_FALSE(desk.waitForWindow("germpop").empty());
     kill(germpop.pid(), sig);  // during the calibration second or on the title
-    EXPECT_EQ(germpop.waitForExit(10), status) << sig;
+    EXPECT_EQ(germpop.waitForExit(10), status) << sig << germpop.stderrText();
   }
 }
 
