@@ -10,15 +10,16 @@ HeadlessHost::HeadlessHost(double timeOfDay) : timeOfDay_(timeOfDay) {}
 
 void HeadlessHost::keyAt(double t, std::string keyText) {
   if (keyText.empty()) throw std::invalid_argument("empty key text");
-  events_.push_back({t, std::move(keyText)});
-  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                   [](const Event& a, const Event& b) { return a.at < b.at; });
+  schedule({t, std::move(keyText)});
 }
 
-void HeadlessHost::modifierAt(double t) {
-  events_.push_back({t, {}});
-  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                   [](const Event& a, const Event& b) { return a.at < b.at; });
+void HeadlessHost::modifierAt(double t) { schedule({t, {}}); }
+
+void HeadlessHost::schedule(Event event) {
+  // In time order; events at the same time keep the order they were scripted in.
+  const auto later = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                                      event.at, [](double at, const Event& e) { return at < e.at; });
+  events_.insert(later, std::move(event));
 }
 
 void HeadlessHost::connect(const Framebuffer& framebuffer, KeySink& keys) {

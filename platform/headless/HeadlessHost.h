@@ -73,6 +73,7 @@ class HeadlessHost final : public Host {
     Outcome outcome;
   };
 
+  void schedule(Event event);
   // Delivers every event due by now; true if any went down.
   bool deliverDue();
   void advanceTo(double t);

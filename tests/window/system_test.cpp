@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
+#include "tests/window/HeadlessScreens.h"
 
 using namespace poplab;
 using console::VideoMode;
@@ -24,26 +25,6 @@ using wintest::Program;
 using wintest::Xvfb;
 
 namespace {
-
-// The launcher on the headless host: its menu, or with `error` set for germpop, the report
-// after "1" as it stands while it waits for its key.
-platform::RgbImage headlessLauncher(int error = 0) {
-  platform::HeadlessHost host;
-  console::Console con(host, "START");
-  if (error) {
-    host.setFileError("./germpop", error);
-    host.keyAt(1.0, "1");
-  }
-  host.run([&] { launcher::launcherMain(con); });
-  return platform::toRgb(con.screen.framebuffer());
-}
-
-platform::RgbImage headlessTitle(const experiment::ExperimentProfile& profile) {
-  platform::HeadlessHost host;
-  console::Console con(host, "TEST");
-  host.run([&] { experiment::experimentMain(con, profile); });
-  return platform::toRgb(con.screen.framebuffer());
-}
 
 TEST(System, LauncherKeysInTheOrderTyped) {
   struct Case {
@@ -63,7 +44,7 @@ TEST(System, LauncherKeysInTheOrderTyped) {
     Program start(x, lab, "start");
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty());
-    ASSERT_TRUE(desk.waitForScreen(w, headlessLauncher(), 10));
+    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
     desk.key(w, c.keys, 20);
     if (std::string(c.next).empty()) {
       EXPECT_EQ(start.waitForExit(10), 0);
@@ -73,15 +54,15 @@ TEST(System, LauncherKeysInTheOrderTyped) {
     ASSERT_FALSE(next.empty()) << c.next << " did not come up; the process "
                                << (start.waitForExit(0) ? "had ended" : "still runs") << "; "
                                << start.stderrText();
-    const auto title =
-        desk.waitForScreen(next,
-                           headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
-                                                                          : experiment::microbeProfile()),
-                           10);
+    const auto title = desk.waitForScreen(
+        next,
+        wintest::headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
+                                                                : experiment::microbeProfile()),
+        10);
     ASSERT_TRUE(title);
-    EXPECT_EQ(wintest::differingPixels(
-                  *title, headlessTitle(std::string(c.next) == "fleapop" ? experiment::daphniaProfile()
-                                                                         : experiment::microbeProfile())),
+    EXPECT_EQ(wintest::differingPixels(*title, wintest::headlessTitle(std::string(c.next) == "fleapop"
+                                                                          ? experiment::daphniaProfile()
+                                                                          : experiment::microbeProfile())),
               0)
         << c.next;
     kill(start.pid(), SIGTERM);
@@ -98,7 +79,7 @@ TEST(System, KeysTypedAfterLeavingAnExperimentReachTheLauncher) {
   Program germpop(x, lab, "germpop");
   std::string w = desk.waitForWindow("germpop");
   ASSERT_FALSE(w.empty());
-  const auto title = headlessTitle(experiment::microbeProfile());
+  const auto title = wintest::headlessTitle(experiment::microbeProfile());
   ASSERT_TRUE(desk.waitForScreen(w, title, 10));
   desk.key(w, {"space"});
   // Typed during the memo: they wait, then the first ends the wait for any key and the space
@@ -159,7 +140,7 @@ TEST(System, FailedHandOversReportAndEnd) {
     Program start(x, lab, "start", wrapper);
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty()) << c.what << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(w, headlessLauncher(), 10)) << c.what;
+    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10)) << c.what;
     if (c.error == EMFILE) {
       // No free file handle: the soft limit goes down to the lowest handle not in use.
       int lowest = 0;
@@ -180,9 +161,9 @@ TEST(System, FailedHandOversReportAndEnd) {
       wintest::runCommand({"prlimit", "--pid", std::to_string(start.pid()), "--nofile=256:"}, desk.env());
     }
     if (c.error) {
-      const auto report = desk.waitForScreen(w, headlessLauncher(c.error), 10);
+      const auto report = desk.waitForScreen(w, wintest::headlessLauncher(c.error), 10);
       ASSERT_TRUE(report) << c.what;
-      EXPECT_EQ(wintest::differingPixels(*report, headlessLauncher(c.error)), 0) << c.what;
+      EXPECT_EQ(wintest::differingPixels(*report, wintest::headlessLauncher(c.error)), 0) << c.what;
       wintest::sleepSeconds(0.5);
       EXPECT_FALSE(start.waitForExit(0.1)) << c.what;  // still waiting for its key
       desk.key(w, {"a"});

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
+#include "tests/window/HeadlessScreens.h"
 #include "tests/window/XClient.h"
 
 using namespace poplab;
@@ -22,19 +23,6 @@ using wintest::XClient;
 using wintest::Xvfb;
 
 namespace {
-
-// What the headless host shows for the same flow, as an image.
-platform::RgbImage headlessScreen(const std::function<void(console::Console&)>& program,
-                                  const std::vector<std::pair<double, std::string>>& keys = {}) {
-  platform::HeadlessHost host;
-  console::Console con(host, "TEST");
-  for (const auto& [t, k] : keys) host.keyAt(t, k);
-  host.run([&] { program(con); });
-  return platform::toRgb(con.screen.framebuffer());
-}
-
-void fleapopMain(console::Console& c) { experiment::experimentMain(c, experiment::daphniaProfile()); }
-void launcherMain(console::Console& c) { launcher::launcherMain(c); }
 
 std::string captionOf(const platform::RgbImage& shot) {
   return test::textAt(wintest::toFramebuffer(shot), VideoMode::Work, 25, 50, 19);
@@ -48,23 +36,23 @@ TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   Program fleapop(x, lab, "start");
   const std::string first = desk.waitForWindow("start");
   ASSERT_FALSE(first.empty()) << fleapop.stderrText();
-  const auto menu1 = desk.waitForScreen(first, headlessScreen(launcherMain), 10);
+  const auto menu1 = desk.waitForScreen(first, wintest::headlessLauncher(), 10);
   ASSERT_TRUE(menu1);
-  EXPECT_EQ(wintest::differingPixels(*menu1, headlessScreen(launcherMain)), 0);
+  EXPECT_EQ(wintest::differingPixels(*menu1, wintest::headlessLauncher()), 0);
   desk.key(first, {"2"});
   const std::string w = desk.waitForWindow("fleapop");
   ASSERT_FALSE(w.empty()) << fleapop.stderrText();
 
   // The title screen, to the pixel, and the PNG's pixel shape of a 4:3 screen.
-  const auto title = desk.waitForScreen(w, headlessScreen(fleapopMain), 10);
+  const auto title = desk.waitForScreen(w, wintest::headlessTitle(experiment::daphniaProfile()), 10);
   ASSERT_TRUE(title);
-  EXPECT_EQ(wintest::differingPixels(*title, headlessScreen(fleapopMain)), 0);
+  EXPECT_EQ(wintest::differingPixels(*title, wintest::headlessTitle(experiment::daphniaProfile())), 0);
   EXPECT_EQ(title->physX, 12u);
   EXPECT_EQ(title->physY, 5u);
 
   // The space bar; the memo typed out to its end.
   desk.key(w, {"space"});
-  const auto memoExpected = headlessScreen(fleapopMain, {{2.0, " "}});
+  const auto memoExpected = wintest::headlessMemo(experiment::daphniaProfile());
   const double typingStart = wintest::monotonicSeconds();
   const auto memo = desk.waitForScreen(w, memoExpected, 120);
   ASSERT_TRUE(memo);
@@ -100,9 +88,9 @@ TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   desk.key(w, {"q", "x"});
   const std::string menu = desk.waitForWindow("start");
   ASSERT_FALSE(menu.empty()) << fleapop.stderrText();
-  const auto launcher = desk.waitForScreen(menu, headlessScreen(launcherMain), 10);
+  const auto launcher = desk.waitForScreen(menu, wintest::headlessLauncher(), 10);
   ASSERT_TRUE(launcher);
-  EXPECT_EQ(wintest::differingPixels(*launcher, headlessScreen(launcherMain)), 0);
+  EXPECT_EQ(wintest::differingPixels(*launcher, wintest::headlessLauncher()), 0);
   desk.key(menu, {"0"});
   EXPECT_EQ(fleapop.waitForExit(10), 0);
 }
@@ -148,7 +136,7 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong)
   Program start(x, lab, "start");
   const std::string w = desk.waitForWindow("start");
   ASSERT_FALSE(w.empty());
-  const auto expected = headlessScreen(launcherMain);
+  const auto expected = wintest::headlessLauncher();
   ASSERT_TRUE(desk.waitForScreen(w, expected, 10));
   // A wide window: black bars left and right, the grey picture 4:3 in the middle.
   client.resize(w, 1000, 500);
