@@ -6,7 +6,7 @@
 #include "console/Console.h"
 #include "experiment/SamplingRun.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SharpScaler.h"
+#include "platform/SharpScaler.h"
 
 using namespace poplab;
 

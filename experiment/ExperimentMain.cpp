@@ -1,6 +1,6 @@
 #include "experiment/ExperimentMain.h"
 
-#include "console/Cp866.h"
+#include "platform/Cp866.h"
 #include "experiment/Memo.h"
 #include "experiment/SamplingRun.h"
 

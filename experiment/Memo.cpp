@@ -1,6 +1,6 @@
 #include "experiment/Memo.h"
 
-#include "console/Cp866.h"
+#include "platform/Cp866.h"
 
 namespace poplab::experiment {
 

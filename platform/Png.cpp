@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -23,14 +25,9 @@ void fail(std::string* error, const std::string& text) {
 namespace {
 
 // The one PNG writer: 8-bit rows of `bytesPerPixel` filled in turn by `fillRow`.
-bool writeImage(const std::string& path, int width, int height, int colorType, int bytesPerPixel,
+bool writeImage(std::FILE* file, int width, int height, int colorType, int bytesPerPixel,
                 const std::function<void(png_structp, png_infop)>& extraChunks,
                 const std::function<void(int y, png_byte* row)>& fillRow, std::string* error) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    fail(error, "cannot create " + path);
-    return false;
-  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -40,11 +37,13 @@ bool writeImage(const std::string& path, int width, int height, int colorType, i
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel));
   if (setjmp(png_jmpbuf(png))) {
+    const int saved = errno;
     png_destroy_write_struct(&png, &info);
-    fail(error, "cannot write " + path);
+    errno = saved;
+    fail(error, std::string("cannot write: ") + std::strerror(saved));
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   extraChunks(png, info);
@@ -55,32 +54,61 @@ bool writeImage(const std::string& path, int width, int height, int colorType, i
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    fail(error, "cannot write " + path);
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    fail(error, std::string("cannot write: ") + std::strerror(errno));
     return false;
   }
   return true;
 }
 
-}  // namespace
+bool writeImage(const std::string& path, int width, int height, int colorType, int bytesPerPixel,
+                const std::function<void(png_structp, png_infop)>& extraChunks,
+                const std::function<void(int y, png_byte* row)>& fillRow, std::string* error) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    fail(error, "cannot create " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  if (!writeImage(file.get(), width, height, colorType, bytesPerPixel, extraChunks, fillRow, error)) {
+    if (error) *error += " (" + path + ")";
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    fail(error, "cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
 
-bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
-  auto chunks = [&](png_structp png, png_infop info) {
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) {
-      palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
-      palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
-      palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
-    }
-    png_set_PLTE(png, info, palette, 16);
-    // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
-    const bool work = fb.height == 350;
-    png_set_pHYs(png, info, work ? 48 : 12, work ? 35 : 5, PNG_RESOLUTION_UNKNOWN);
-  };
+void paletteChunks(const Framebuffer& fb, png_structp png, png_infop info) {
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
+  const bool work = fb.height == 350;
+  png_set_pHYs(png, info, work ? 48 : 12, work ? 35 : 5, PNG_RESOLUTION_UNKNOWN);
+}
+
+template <typename Target>
+bool writeFramebuffer(const Framebuffer& fb, Target target, std::string* error) {
+  auto chunks = [&](png_structp png, png_infop info) { paletteChunks(fb, png, info); };
   auto fill = [&](int y, png_byte* row) {
     for (int x = 0; x < Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
   };
-  return writeImage(path, Framebuffer::kWidth, fb.height, PNG_COLOR_TYPE_PALETTE, 1, chunks, fill, error);
+  return writeImage(target, Framebuffer::kWidth, fb.height, PNG_COLOR_TYPE_PALETTE, 1, chunks, fill, error);
+}
+}  // namespace
+
+bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+  return writeFramebuffer(fb, path, error);
+}
+
+bool writePng(const Framebuffer& fb, std::FILE* file, std::string* error) {
+  return writeFramebuffer(fb, file, error);
 }
 
 bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace poplab::platform {
 // Writes the picture at its native size with the exact palette colours, and the pixel shape of
 // the 4:3 screen in the pHYs chunk. Returns false and fills `error` on failure.
 bool writePng(const Framebuffer& framebuffer, const std::string& path, std::string* error = nullptr);
+// The same into an open file, flushed; on failure `error` says why (errno is kept).
+bool writePng(const Framebuffer& framebuffer, std::FILE* file, std::string* error = nullptr);
 
 // Writes 8-bit RGBA pixels (0xAARRGGBB), for icons and pictures made from the framebuffer.
 bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,

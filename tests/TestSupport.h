@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/Cp866.h"
+#include "platform/Cp866.h"
 #include "console/Screen.h"
 #include "platform/Framebuffer.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/Cp866.h"
-#include "platform/sdl/PcKeyboard.h"
+#include "platform/Cp866.h"
+#include "platform/PcKeyboard.h"
 
 using namespace poplab::platform;
 
@@ -12,39 +12,57 @@ std::string zero(int scan) { return std::string(1, '\0') + static_cast<char>(sca
 TEST(PcKeyboard, KeyDownsGiveThePcKeyTexts) {
   struct Case {
     const char* what;
-    SDL_Scancode scancode;
-    SDL_Keycode keycode;
-    Uint16 mod;
+    std::uint16_t usage;
+    unsigned mod;
+    char32_t layoutChar;
     HostKey host;
     std::string text;
   };
   const Case cases[] = {
-      {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, HostKey::None, zero(0x3B)},
-      {"F10", SDL_SCANCODE_F10, SDLK_F10, 0, HostKey::None, zero(0x44)},
-      {"F12", SDL_SCANCODE_F12, SDLK_F12, 0, HostKey::None, zero(0x86)},
-      {"Up", SDL_SCANCODE_UP, SDLK_UP, 0, HostKey::None, zero(0x48)},
-      {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, 0, HostKey::None, zero(0x53)},
-      {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, HostKey::None, "\r"},
-      {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, HostKey::None, "\r"},
-      {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, HostKey::None, "\x1b"},
-      {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, HostKey::None, "\b"},
-      {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, HostKey::None, "\t"},
-      {"Shift+Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, HostKey::None, zero(0x0F)},
-      {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, HostKey::None, ""},
-      {"Caps Lock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, 0, HostKey::None, ""},
-      {"a: its character comes as text", SDL_SCANCODE_A, SDLK_a, 0, HostKey::None, ""},
-      {"keypad 1, Num Lock on: text", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, HostKey::None, ""},
-      {"keypad 1, Num Lock off: End", SDL_SCANCODE_KP_1, SDLK_KP_1, 0, HostKey::None, zero(0x4F)},
-      {"keypad 5, Num Lock off", SDL_SCANCODE_KP_5, SDLK_KP_5, 0, HostKey::None, ""},
-      {"Ctrl+C", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, HostKey::None, "\x03"},
-      {"Alt+A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT, HostKey::None, zero(0x1E)},
-      {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, HostKey::None, zero(0x78)},
-      {"AltGr+a: text", SDL_SCANCODE_A, SDLK_a, KMOD_RALT, HostKey::None, ""},
-      {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, HostKey::ToggleFullscreen, ""},
-      {"PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, 0, HostKey::SaveScreenshot, ""},
+      {"F1", usb::F1, 0, 0, HostKey::None, zero(0x3B)},
+      {"F10", usb::F10, 0, 0, HostKey::None, zero(0x44)},
+      {"F12", usb::F12, 0, 0, HostKey::None, zero(0x86)},
+      {"Up", usb::Up, 0, 0, HostKey::None, zero(0x48)},
+      {"Delete", usb::Delete, 0, 0, HostKey::None, zero(0x53)},
+      {"Enter", usb::Enter, 0, 0, HostKey::None, "\r"},
+      {"keypad Enter", usb::KpEnter, 0, 0, HostKey::None, "\r"},
+      {"Escape", usb::Escape, 0, 0, HostKey::None, "\x1b"},
+      {"Backspace", usb::Backspace, 0, 0, HostKey::None, "\b"},
+      {"Tab", usb::Tab, 0, 0, HostKey::None, "\t"},
+      {"Shift+Tab", usb::Tab, kShift, 0, HostKey::None, zero(0x0F)},
+      {"Shift alone", 0xE1, kShift, 0, HostKey::None, ""},
+      {"Caps Lock", usb::CapsLock, 0, 0, HostKey::None, ""},
+      {"a: its character comes as text", usb::A, 0, U'a', HostKey::None, ""},
+      {"space: as text", usb::Space, 0, U' ', HostKey::None, ""},
+      {"keypad 1, Num Lock on: text", usb::Kp1, kNumLock, U'1', HostKey::None, ""},
+      {"keypad 1, Num Lock off: End", usb::Kp1, 0, 0, HostKey::None, zero(0x4F)},
+      {"keypad 5, Num Lock off", usb::Kp1 + 4, 0, 0, HostKey::None, ""},
+      {"keypad period, Num Lock off: Del", usb::KpPeriod, 0, 0, HostKey::None, zero(0x53)},
+      {"Ctrl+C", usb::A + 2, kCtrl, U'c', HostKey::None, "\x03"},
+      {"Ctrl+C on a Russian layout", usb::A + 2, kCtrl, U'с', HostKey::None, "\x03"},
+      {"Ctrl+Shift+C", usb::A + 2, kCtrl | kShift, U'C', HostKey::None, "\x03"},
+      {"Alt+A", usb::A, kLeftAlt, U'a', HostKey::None, zero(0x1E)},
+      {"Alt+1", usb::Digit1, kLeftAlt, U'1', HostKey::None, zero(0x78)},
+      {"AltGr+a: text", usb::A, kRightAlt, U'a', HostKey::None, ""},
+      // Chords that the PC answered with a character although no text comes with them.
+      {"Ctrl+Space", usb::Space, kCtrl, U' ', HostKey::None, " "},
+      {"Alt+Space", usb::Space, kLeftAlt, U' ', HostKey::None, " "},
+      {"Ctrl+Enter: line feed", usb::Enter, kCtrl, 0, HostKey::None, "\n"},
+      {"Ctrl+Backspace: DEL", usb::Backspace, kCtrl, 0, HostKey::None, "\x7f"},
+      {"Ctrl+[", usb::BracketLeft, kCtrl, U'[', HostKey::None, "\x1b"},
+      {"Ctrl+\\", usb::Backslash, kCtrl, U'\\', HostKey::None, "\x1c"},
+      {"Ctrl+]", usb::BracketRight, kCtrl, U']', HostKey::None, "\x1d"},
+      {"Ctrl+6", usb::Digit6, kCtrl, U'6', HostKey::None, "\x1e"},
+      {"Ctrl+-", usb::Minus, kCtrl, U'-', HostKey::None, "\x1f"},
+      {"Ctrl+2: NUL", usb::Digit2, kCtrl, U'2', HostKey::None, zero(0x03)},
+      {"Ctrl+1: nothing", usb::Digit1, kCtrl, U'1', HostKey::None, ""},
+      {"Alt+-", usb::Minus, kLeftAlt, U'-', HostKey::None, zero(0x82)},
+      {"Alt+=", usb::Equal, kLeftAlt, U'=', HostKey::None, zero(0x83)},
+      {"Alt+Enter", usb::Enter, kLeftAlt, 0, HostKey::ToggleFullscreen, ""},
+      {"PrintScreen", usb::PrintScreen, 0, 0, HostKey::SaveScreenshot, ""},
   };
   for (const auto& c : cases) {
-    const KeyDown k = pcKeyDown(c.scancode, c.keycode, c.mod);
+    const KeyDown k = pcKeyDown(c.usage, c.mod, c.layoutChar);
     EXPECT_EQ(k.hostKey, c.host) << c.what;
     EXPECT_EQ(k.keyText, c.text) << c.what;
   }
@@ -53,12 +71,12 @@ TEST(PcKeyboard, KeyDownsGiveThePcKeyTexts) {
 TEST(PcKeyboard, TextGivesCodePage866Characters) {
   using V = std::vector<std::string>;
   EXPECT_EQ(pcKeysOfText(" ", 0), V{" "});
-  EXPECT_EQ(pcKeysOfText("1", KMOD_NUM), V{"1"});
+  EXPECT_EQ(pcKeysOfText("1", kNumLock), V{"1"});
   EXPECT_EQ(pcKeysOfText("ж", 0), V{poplab::cp866::fromUtf8("ж")});  // a Russian layout
-  EXPECT_EQ(pcKeysOfText("Ёa", KMOD_RALT), (V{"\xF0", "a"}));
-  EXPECT_EQ(pcKeysOfText("€", 0), V{""});         // code page 866 lacks it: no key, but it went down
-  EXPECT_EQ(pcKeysOfText("c", KMOD_LCTRL), V{});  // taken as Ctrl+C when it went down
-  EXPECT_EQ(pcKeysOfText("a", KMOD_LALT), V{});
+  EXPECT_EQ(pcKeysOfText("Ёa", kRightAlt), (V{"\xF0", "a"}));
+  EXPECT_EQ(pcKeysOfText("€", 0), V{""});    // code page 866 lacks it: no key, but it went down
+  EXPECT_EQ(pcKeysOfText("c", kCtrl), V{});  // taken as Ctrl+C when it went down
+  EXPECT_EQ(pcKeysOfText(" ", kLeftAlt), V{});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/sdl/SharpScaler.h"
+#include "platform/SharpScaler.h"
 
 using namespace poplab::platform;
 

@@ -1,60 +1,81 @@
 #include "platform/sdl/SdlHost.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 
-#include "platform/Png.h"
-#include "platform/sdl/PcKeyboard.h"
-#include "platform/sdl/XErrors.h"
+#include "platform/PcKeyboard.h"
+#include "platform/sdl/ProgramFile.h"
+#include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/SignalWake.h"
+#include "platform/sdl/WindowFit.h"
+#include "platform/sdl/X11Window.h"
 
 namespace poplab::platform {
 
 namespace {
 
-volatile std::sig_atomic_t gSignal = 0;
-
-extern "C" void onSignal(int sig) { gSignal = sig; }
+// SDL's scancodes are the USB usage codes the keyboard table is keyed by.
+static_assert(SDL_SCANCODE_A == usb::A && SDL_SCANCODE_SPACE == usb::Space && SDL_SCANCODE_F11 == usb::F11 &&
+              SDL_SCANCODE_KP_PERIOD == usb::KpPeriod && SDL_SCANCODE_LCTRL == usb::LeftCtrl &&
+              SDL_SCANCODE_RGUI == usb::RightGui && SDL_SCANCODE_PRINTSCREEN == usb::PrintScreen);
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kIdleMs = 100;  // how often a resting program looks at signals
+constexpr double kConfirmSeconds = 5.0;  // how long a confirmation stays in the title
+// Without a display connection to watch (not X11), a sleep looks at signals this often.
+constexpr int kUnwatchedSleepMs = 100;
 
-// Where screenshots go: $XDG_PICTURES_DIR, else ~/Pictures if it exists, else the home folder.
-std::string homeFolder() {
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h);
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir);
-  return std::string(".");
+unsigned modifiersOf(Uint16 mod) {
+  unsigned m = 0;
+  if (mod & KMOD_SHIFT) m |= kShift;
+  if (mod & KMOD_CTRL) m |= kCtrl;
+  if (mod & KMOD_LALT) m |= kLeftAlt;
+  if (mod & KMOD_RALT) m |= kRightAlt;
+  if (mod & KMOD_NUM) m |= kNumLock;
+  return m;
 }
 
-std::string pictureFolder() {
-  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return std::string(xdg);
-  const std::string home = homeFolder();
-  struct stat st {};
-  const std::string pictures = home + "/Pictures";
-  if (stat(pictures.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return pictures;
-  return home;
+// The character a key's keycode stands for, for a printable key.
+char32_t layoutCharOf(SDL_Keycode sym) {
+  return (sym & SDLK_SCANCODE_MASK) || sym <= 0 ? 0 : static_cast<char32_t>(sym);
+}
+
+std::vector<DisplayArea> displayAreas() {
+  std::vector<DisplayArea> areas;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b{}, u{};
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+    areas.push_back({b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h});
+  }
+  return areas;
+}
+
+// A failed write to stderr (closed, or a full pipe) is no reason to stop.
+void logLine(const std::string& line) {
+  std::cerr.clear();
+  std::cerr << line << "\n" << std::flush;
+  std::cerr.clear();
 }
 
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
+  signals::install();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   auto fail = [&](const std::string& cause) {
-    std::cerr << identity.name << ": cannot open a window: " << cause << "\n";
+    logLine(identity.name + ": cannot open a window: " + cause);
     std::exit(1);
   };
   // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
@@ -67,7 +88,7 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail("no display (DISPLAY is not set)");
   // With only an X display named, try no other kind of display (and print no other's errors).
   if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  toleratePassedWindowErrors();
+  x11::installErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!chosen && !set("WAYLAND_DISPLAY"))
       fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
@@ -81,7 +102,9 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   Handover handover = takeHandoverFromEnvironment();
   WindowPlacement place;
   if (handover.window) {
-    place = *handover.window;
+    // The record comes from outside: keep it on this desktop and within its size.
+    place = fitOnDesktop(*handover.window, displayAreas());
+    handover.window = place;
   } else {
     // 4:3, four fifths of the screen's height (or width), at least 640x480.
     SDL_Rect usable{0, 0, 1280, 1024};
@@ -113,19 +136,15 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
     // It takes the place of the window that handed over: keys typed next belong to it.
     SDL_RaiseWindow(window);
   }
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  x11::watch(window);
   SDL_StartTextInput();
   return std::unique_ptr<SdlHost>(new SdlHost(identity, window, std::move(handover)));
 }
 
 SdlHost::SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover)
     : identity_(std::move(identity)), window_(window), handover_(std::move(handover)) {
-  windowed_ = placement();
-  if (handover_.window) windowed_ = *handover_.window;
+  displayFd_ = x11::connectionFd(window_);
+  windowed_ = handover_.window ? *handover_.window : placement();
   windowed_.fullscreen = false;
 }
 
@@ -181,52 +200,83 @@ bool SdlHost::wait(double seconds, bool endOnKeyDown) {
   keyWentDown_ = false;
   for (;;) {
     presentIfDirty();
-    const double left = deadline - now();
-    if (left <= 0) return false;
-    waitForEvent(static_cast<int>(std::ceil(left * 1000.0)));
+    // Events that came while presenting: Xlib may have read them already.
     pump();
     if (endOnKeyDown && keyWentDown_) return true;
+    restoreTitleIfDue();
+    if (deadline - now() <= 0) return false;
+    sleepUntil(nextDeadline(deadline));
   }
 }
 
 void SdlHost::idle() {
-  presentIfDirty();
   keyWentDown_ = false;
-  pump();
-  if (keyWentDown_) return;
-  waitForEvent(kIdleMs);
+  presentIfDirty();
+  if (pump()) return;
+  restoreTitleIfDue();
+  sleepUntil(nextDeadline(-1));
   pump();
 }
 
-void SdlHost::waitForEvent(int ms) {
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, std::clamp(ms, 1, kIdleMs))) handle(event);
+double SdlHost::nextDeadline(double deadline) const {
+  if (titleRestoreAt_ < 0) return deadline;
+  return deadline < 0 ? titleRestoreAt_ : std::min(deadline, titleRestoreAt_);
+}
+
+void SdlHost::sleepUntil(double deadline) {
+  // Whatever came meanwhile (Xlib may have read it while drawing) is handled first; this also
+  // sends out what is still buffered for the display.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  const double left = deadline < 0 ? -1 : std::max(0.0, deadline - now());
+  if (displayFd_ < 0) {
+    // No connection to watch: SDL's own wait, looking at signals now and then.
+    const int ms = left < 0 ? kUnwatchedSleepMs : std::min(kUnwatchedSleepMs, static_cast<int>(std::ceil(left * 1000)));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) handle(event);
+    checkSignals();
+    return;
+  }
+  // Asleep until the display has something for us or a signal came: no periodic wake-up.
+  pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+  timespec timeout{};
+  if (left >= 0) {
+    timeout.tv_sec = static_cast<time_t>(left);
+    timeout.tv_nsec = static_cast<long>((left - static_cast<double>(timeout.tv_sec)) * 1e9);
+  }
+  ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &timeout, nullptr);
   checkSignals();
 }
 
-void SdlHost::pump() {
+bool SdlHost::pump() {
+  bool any = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+    any = true;
+  }
   checkSignals();
+  return any;
 }
 
 void SdlHost::checkSignals() {
-  if (gSignal) exit(128 + gSignal);
+  if (const int sig = signals::pending()) exit(128 + sig);
+  // Destroyed from outside: as if closed.
+  if (x11::windowDestroyed()) exit(0);
 }
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       exit(0);
+    case SDL_SYSWMEVENT:
+      if (x11::windowDestroyed(event)) exit(0);
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           exit(0);
-        case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) windowed_ = placement();
-          needFullRedraw_ = dirty_ = true;
-          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -248,7 +298,8 @@ void SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
-  const KeyDown down = pcKeyDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+  const KeyDown down = pcKeyDown(static_cast<std::uint16_t>(key.keysym.scancode), modifiersOf(key.keysym.mod),
+                                 layoutCharOf(key.keysym.sym));
   switch (down.hostKey) {
     case HostKey::ToggleFullscreen:
       if (!key.repeat) toggleFullscreen();
@@ -263,7 +314,7 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::onText(const char* utf8) {
-  for (const auto& key : pcKeysOfText(utf8, SDL_GetModState())) deliver(key);
+  for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState())))) deliver(key);
 }
 
 void SdlHost::deliver(std::string_view keyText) {
@@ -276,16 +327,16 @@ void SdlHost::presentIfDirty() {
 }
 
 void SdlHost::present() {
-  if (!fb_ || !window_) return;
+  if (!fb_ || !window_ || x11::windowDestroyed()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
   dirty_ = false;
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                       surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
-  if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_ || fb_->height != sourceHeight_) {
+  bool bars = needFullRedraw_;
+  if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
-    sourceHeight_ = fb_->height;
     // The 4:3 picture, as large as fits, centred; black bars around it.
     int w = surface->w, h = surface->w * 3 / 4;
     if (h > surface->h) {
@@ -293,15 +344,21 @@ void SdlHost::present() {
       w = surface->h * 4 / 3;
     }
     picture_ = {(surface->w - w) / 2, (surface->h - h) / 2, w, h};
-    scaler_.configure(w, h, sourceHeight_);
-    needFullRedraw_ = true;
+    sourceHeight_ = 0;
+    bars = true;
+  }
+  // A mode change keeps the picture's place: only the picture is drawn anew, not the bars.
+  const bool whole = bars || fb_->height != sourceHeight_ || fb_->background != shown_.background ||
+                     fb_->height != shown_.height;
+  if (fb_->height != sourceHeight_) {
+    sourceHeight_ = fb_->height;
+    scaler_.configure(picture_.w, picture_.h, sourceHeight_);
   }
   // Which source rows differ from what is shown.
-  int first = fb_->height, last = -1;
-  if (needFullRedraw_ || fb_->background != shown_.background || fb_->height != shown_.height) {
-    first = 0;
-    last = fb_->height - 1;
-  } else {
+  int first = 0, last = fb_->height - 1;
+  if (!whole) {
+    first = fb_->height;
+    last = -1;
     for (int y = 0; y < fb_->height; ++y) {
       if (std::memcmp(&fb_->pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
                       &shown_.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
@@ -310,12 +367,21 @@ void SdlHost::present() {
         last = y;
       }
     }
+    if (last < 0) return;
   }
-  if (last < 0) return;
   int from = 0, to = 0;
   scaler_.targetRowsFor(first, last, from, to);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (needFullRedraw_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (bars) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect around[4] = {
+        {0, 0, surface->w, picture_.y},
+        {0, picture_.y + picture_.h, surface->w, surface->h - picture_.y - picture_.h},
+        {0, picture_.y, picture_.x, picture_.h},
+        {picture_.x + picture_.w, picture_.y, surface->w - picture_.x - picture_.w, picture_.h}};
+    for (const SDL_Rect& r : around)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+  }
   if (direct) {
     const int pitch = surface->pitch / 4;
     auto* base = static_cast<std::uint32_t*>(surface->pixels) +
@@ -332,7 +398,7 @@ void SdlHost::present() {
                       surface->format->format, dst, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (needFullRedraw_) {
+  if (bars) {
     SDL_UpdateWindowSurface(window_);
   } else {
     const SDL_Rect band{picture_.x, picture_.y + from, picture_.w, to - from};
@@ -347,50 +413,54 @@ void SdlHost::present() {
 
 void SdlHost::toggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  if (!full) windowed_ = placement();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   needFullRedraw_ = dirty_ = true;
 }
 
 void SdlHost::saveScreenshot() {
   if (!fb_) return;
-  char stamp[32];
-  const std::time_t t = std::time(nullptr);
-  tm local{};
-  localtime_r(&t, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string folder = pictureFolder();
-  for (int n = 1; n < 1000; ++n) {
-    const std::string path =
-        folder + "/poplab-" + identity_.name + "-" + stamp + "-" + std::to_string(n) + ".png";
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) continue;
-    std::string error;
-    if (!writePng(*fb_, path, &error))
-      std::cerr << identity_.name << ": screenshot not saved: " << error << "\n";
-    return;
+  const ScreenshotResult r = platform::saveScreenshot(*fb_, folder, identity_.name, std::time(nullptr));
+  if (r.saved) {
+    confirm("снимок сохранён: " + r.fileName);
+  } else {
+    confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
+    logLine(identity_.name + ": screenshot not saved in " + folder + ": " + screenshotFailureForLog(r.error));
   }
+}
+
+void SdlHost::confirm(const std::string& text) {
+  SDL_SetWindowTitle(window_, text.c_str());
+  titleRestoreAt_ = now() + kConfirmSeconds;
+}
+
+void SdlHost::restoreTitleIfDue() {
+  if (titleRestoreAt_ < 0 || now() < titleRestoreAt_) return;
+  titleRestoreAt_ = -1;
+  SDL_SetWindowTitle(window_, identity_.windowTitle.c_str());
 }
 
 WindowPlacement SdlHost::placement() const {
   WindowPlacement p;
-  SDL_GetWindowPosition(window_, &p.x, &p.y);
-  SDL_GetWindowSize(window_, &p.width, &p.height);
+  if (const auto real = x11::placement(window_)) {
+    p = *real;
+  } else {
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+  }
   p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
   return p;
 }
 
-int SdlHost::probeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  ::close(fd);
-  return 0;
-}
+int SdlHost::probeFile(const std::string& path) { return probeProgramFile(path); }
 
 void SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
-  next.window = windowed_;
-  next.window->fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  next.window = full ? windowed_ : placement();
+  next.window->fullscreen = full;
   closeDown();
   setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
   const std::string name = path.substr(path.find_last_of('/') + 1);

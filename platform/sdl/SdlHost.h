@@ -1,5 +1,6 @@
 // The real window: the framebuffer shown crisp in a resizable 4:3 window, the PC keyboard
-// mapped from SDL's events, waits that sleep in the event loop, and exec for the hand-over.
+// mapped from SDL's events, waits that sleep until an event, a signal or their time comes, and
+// exec for the hand-over.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +12,7 @@
 
 #include "platform/Handover.h"
 #include "platform/Host.h"
-#include "platform/sdl/SharpScaler.h"
+#include "platform/SharpScaler.h"
 
 namespace poplab::platform {
 
@@ -46,10 +47,12 @@ class SdlHost final : public Host {
 
   static double now();
   static double timeOfDay();
-  // Handles every event already waiting.
-  void pump();
-  // Sleeps in the event loop for at most `ms`, handling what comes.
-  void waitForEvent(int ms);
+  // Handles every event already waiting; true if there was any.
+  bool pump();
+  // Sleeps until an event or a signal comes, or until `deadline` (now() seconds; < 0: none).
+  void sleepUntil(double deadline);
+  // The earliest of `deadline` and the end of a confirmation in the title.
+  double nextDeadline(double deadline) const;
   void handle(const SDL_Event& event);
   void onKeyDown(const SDL_KeyboardEvent& key);
   void onText(const char* utf8);
@@ -59,6 +62,10 @@ class SdlHost final : public Host {
   void present();
   void toggleFullscreen();
   void saveScreenshot();
+  // Shows `text` as the window's title for a few seconds.
+  void confirm(const std::string& text);
+  void restoreTitleIfDue();
+  // The window's place and size now, as the next program should take them.
   WindowPlacement placement() const;
   void closeDown();
 
@@ -67,6 +74,7 @@ class SdlHost final : public Host {
   Handover handover_;
   const Framebuffer* fb_ = nullptr;
   KeySink* keys_ = nullptr;
+  int displayFd_ = -1;  // the display connection, watched while sleeping
 
   Framebuffer shown_;  // what the window shows now
   bool needFullRedraw_ = true;
@@ -75,8 +83,9 @@ class SdlHost final : public Host {
   SharpScaler scaler_;
   SDL_Rect picture_{0, 0, 0, 0};
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
-  WindowPlacement windowed_;  // the last place and size outside fullscreen
+  WindowPlacement windowed_;  // the place and size before going fullscreen
   bool keyWentDown_ = false;
+  double titleRestoreAt_ = -1;  // when a confirmation in the title ends
 };
 
 }  // namespace poplab::platform

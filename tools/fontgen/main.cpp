@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Cp866.h"
+#include "platform/Cp866.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "launcher/LauncherMain.h"
 #include "platform/Png.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SharpScaler.h"
+#include "platform/SharpScaler.h"
 
 using namespace poplab;
 

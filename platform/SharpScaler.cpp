@@ -1,4 +1,4 @@
-#include "platform/sdl/SharpScaler.h"
+#include "platform/SharpScaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,25 @@
 namespace poplab::platform {
 
 namespace {
-// p and q mixed, q by w/256.
+// p and q mixed, q by w/256, each channel on its own.
 inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
   if (w == 0) return p;
   const auto keep = static_cast<std::uint32_t>(256 - w), take = static_cast<std::uint32_t>(w);
   const std::uint32_t rb = ((p & 0xFF00FF) * keep + (q & 0xFF00FF) * take) >> 8;
   const std::uint32_t g = ((p & 0x00FF00) * keep + (q & 0x00FF00) * take) >> 8;
   return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// Two whole rows mixed, byte by byte: the same sums as blend(), in a loop the compiler turns
+// into vector instructions.
+void blendRows(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
+               const std::uint32_t* __restrict b, std::size_t pixels, int w) {
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(a);
+  const auto* q = reinterpret_cast<const std::uint8_t*>(b);
+  const auto keep = static_cast<std::uint16_t>(256 - w), take = static_cast<std::uint16_t>(w);
+  for (std::size_t i = 0; i < pixels * 4; ++i)
+    o[i] = static_cast<std::uint8_t>((p[i] * keep + q[i] * take) >> 8);
 }
 }  // namespace
 
@@ -42,6 +54,37 @@ void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight)
   columns_ = axis(targetWidth, Framebuffer::kWidth);
   rows_ = axis(targetHeight, sourceHeight);
   cachedRow_[0] = cachedRow_[1] = -1;
+  // The column weights repeat in a short pattern: one small table of mixed colours per weight.
+  columnA_.resize(columns_.size());
+  columnB_.resize(columns_.size());
+  columnBlend_.resize(columns_.size());
+  blendWeights_.assign(1, 0);
+  for (std::size_t x = 0; x < columns_.size(); ++x) {
+    const Tap& c = columns_[x];
+    columnA_[x] = static_cast<std::uint16_t>(c.a);
+    columnB_[x] = static_cast<std::uint16_t>(c.b);
+    std::size_t table = 0;
+    if (c.weight != 0) {
+      table = static_cast<std::size_t>(std::find(blendWeights_.begin(), blendWeights_.end(), c.weight) -
+                                       blendWeights_.begin());
+      if (table == blendWeights_.size()) blendWeights_.push_back(c.weight);
+    }
+    columnBlend_[x] = static_cast<std::uint8_t>(table);
+  }
+  tableBackground_ = -1;
+}
+
+void SharpScaler::preparePalette(std::uint8_t background) {
+  if (tableBackground_ == background) return;
+  tableBackground_ = background;
+  palette_ = kEgaPalette;
+  palette_[0] = kEgaPalette[background & 15];
+  blendTables_.assign(blendWeights_.size() * 256, 0);
+  for (std::size_t t = 1; t < blendWeights_.size(); ++t)
+    for (int i = 0; i < 256; ++i)
+      blendTables_[t * 256 + static_cast<std::size_t>(i)] =
+          blend(palette_[static_cast<std::size_t>(i >> 4)], palette_[static_cast<std::size_t>(i & 15)],
+                blendWeights_[t]);
 }
 
 void SharpScaler::targetRowsFor(int first, int last, int& from, int& to) const {
@@ -64,13 +107,14 @@ const std::uint32_t* SharpScaler::scaledRow(const Framebuffer& fb, int y) {
   // blend the same two source rows.
   const int slot = nextSlot_;
   nextSlot_ ^= 1;
-  std::uint32_t source[Framebuffer::kWidth];
-  for (int x = 0; x < Framebuffer::kWidth; ++x) source[x] = fb.rgb(x, y);
+  const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth];
   auto& row = rowCache_[slot];
   row.resize(columns_.size());
+  const std::uint32_t* tables = blendTables_.data();
   for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const Tap& c = columns_[x];
-    row[x] = blend(source[c.a], source[c.b], c.weight);
+    const unsigned a = source[columnA_[x]] & 15u;
+    const unsigned table = columnBlend_[x];
+    row[x] = table == 0 ? palette_[a] : tables[table * 256 + (a << 4 | (source[columnB_[x]] & 15u))];
   }
   cachedRow_[slot] = y;
   return row.data();
@@ -80,6 +124,7 @@ void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch
   // The framebuffer may have changed since the last call: scale its rows afresh.
   cachedRow_[0] = cachedRow_[1] = -1;
   nextSlot_ = 0;
+  preparePalette(fb.background);
   const std::size_t width = columns_.size();
   for (int y = from; y < to; ++y) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
@@ -89,8 +134,7 @@ void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch
       std::memcpy(out, a, width * sizeof *out);
       continue;
     }
-    const std::uint32_t* b = scaledRow(fb, r.b);
-    for (std::size_t x = 0; x < width; ++x) out[x] = blend(a[x], b[x], r.weight);
+    blendRows(out, a, scaledRow(fb, r.b), width, r.weight);
   }
 }
 

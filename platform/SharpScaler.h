@@ -1,9 +1,10 @@
 // Sharp bilinear scaling of the framebuffer to a window: as if each pixel were first repeated
 // an integer number of times (at least the scale), then the result scaled smoothly to the
 // target. Edges stay crisp and every source row keeps the same height, give or take one blended
-// row.
+// row. Both hosts show their picture through it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,19 @@ class SharpScaler {
   static std::vector<Tap> axis(int targetSize, int sourceSize);
   // Source row y scaled across to the target width, kept for the next target rows.
   const std::uint32_t* scaledRow(const Framebuffer& fb, int y);
+  void preparePalette(std::uint8_t background);
 
   std::vector<Tap> columns_, rows_;
+  // Across a row: per target column its two source columns and which blend table mixes them
+  // (0: none, the first pixel as it is).
+  std::vector<std::uint16_t> columnA_, columnB_;
+  std::vector<std::uint8_t> columnBlend_;
+  std::vector<int> blendWeights_;  // weight of each blend table, [0] unused
+  // Per blend table and pair of palette indices (16 x 16) the mixed colour, for the palette
+  // with background `tableBackground_`.
+  std::vector<std::uint32_t> blendTables_;
+  int tableBackground_ = -1;
+  std::array<std::uint32_t, 16> palette_{};
   std::vector<std::uint32_t> rowCache_[2];
   int cachedRow_[2] = {-1, -1};
   int nextSlot_ = 0;

@@ -1,4 +1,4 @@
-#include "console/Cp866.h"
+#include "platform/Cp866.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,82 @@
+#include "platform/sdl/X11Window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+namespace poplab::platform::x11 {
+
+namespace {
+XErrorHandler gDefault = nullptr;
+Window gWatched = 0;
+bool gDestroyed = false;
+
+extern "C" int onXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (gWatched != 0 && error->resourceid == gWatched &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    gDestroyed = true;
+    return 0;
+  }
+  return gDefault ? gDefault(display, error) : 0;
+}
+
+bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+}  // namespace
+
+void installErrorHandler() {
+  XErrorHandler previous = XSetErrorHandler(onXError);
+  if (previous != onXError) gDefault = previous;
+}
+
+void watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return;
+  gWatched = info.info.x11.window;
+  gDestroyed = false;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool windowDestroyed(const SDL_Event& event) {
+  if (event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == gWatched) gDestroyed = true;
+  }
+  return gDestroyed;
+}
+
+bool windowDestroyed() { return gDestroyed; }
+
+int connectionFd(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return -1;
+  return ConnectionNumber(info.info.x11.display);
+}
+
+std::optional<WindowPlacement> placement(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info) || gDestroyed) return std::nullopt;
+  Display* d = info.info.x11.display;
+  const Window w = info.info.x11.window;
+  XWindowAttributes a{};
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child))
+    return std::nullopt;
+  WindowPlacement p;
+  p.x = x;
+  p.y = y;
+  p.width = a.width;
+  p.height = a.height;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+    p.x -= left;
+    p.y -= top;
+  }
+  return p;
+}
+
+}  // namespace poplab::platform::x11

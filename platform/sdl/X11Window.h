@@ -1,0 +1,36 @@
+// What the host needs to know of the X11 window underneath SDL, kept apart because Xlib's
+// macros clash with other headers. Every function answers sensibly on a non-X11 display.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/Handover.h"
+
+namespace poplab::platform::x11 {
+
+// Installed before SDL starts (SDL passes errors on to the handler it found): lets pass the X
+// errors that are no failure of the program, and hands every other to Xlib's default handler.
+//  - SDL wakes its event wait by sending a message to the window over a second connection; when
+//    the window is destroyed (at the end, or at a hand-over) such a message can reach the server
+//    after the window is gone (BadWindow on SendEvent).
+//  - A window destroyed from outside: every later request about it fails (see watch()).
+void installErrorHandler();
+
+// Starts watching the window: its destruction from outside comes as windowDestroyed(), and the
+// errors that follow it are not fatal. Also asks SDL for the X events this needs.
+void watch(SDL_Window* window);
+// True once the watched window was destroyed from outside (told by `event`, or by an error
+// about it before).
+bool windowDestroyed(const SDL_Event& event);
+bool windowDestroyed();
+
+// The display connection's file descriptor, for a wait to poll; -1 when not on X11.
+int connectionFd(SDL_Window* window);
+
+// Where the window really stands and how big it is, with the position of its frame's outer
+// corner (so that a window created there stands where this one stands); nothing when not on X11.
+std::optional<WindowPlacement> placement(SDL_Window* window);
+
+}  // namespace poplab::platform::x11
