@@ -61,22 +61,65 @@ void ScrollOnce(benchmark::State& state) {
 }
 BENCHMARK(ScrollOnce);
 
-// One whole picture into a 1024x768 window: what a mode change costs to show.
+// One whole picture into the default window of a 1280x1024 screen (1024x768), of a 1920x1080
+// one (1152x864) and a picture as high as that screen (1440x1080): what a mode change costs.
 void ScaleWholePicture(benchmark::State& state) {
   platform::HeadlessHost host;
   console::Console con(host, "BENCH");
   experiment::SamplingRun run(con, experiment::microbeProfile());
   run.paintChartBackground();
   run.drawAxes();
+  const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
   platform::SharpScaler scaler;
-  scaler.configure(1024, 768, 350);
-  std::vector<std::uint32_t> out(1024 * 768);
+  scaler.configure(w, h, 350);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   for (auto _ : state) {
-    scaler.render(con.screen.framebuffer(), out.data(), 1024, 0, 768);
+    scaler.render(con.screen.framebuffer(), out.data(), w, 0, h);
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(ScaleWholePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScaleWholePicture)->Arg(1024)->Arg(1152)->Arg(1440)->Unit(benchmark::kMicrosecond);
+
+// What a window shows after one more memo character (one text row changed), and after the
+// title screen gives way to the memo's first screen (a mode change), at 1152x864.
+void UpdateAfterOneCharacter(benchmark::State& state) {
+  platform::HeadlessHost host;
+  console::Console con(host, "BENCH");
+  con.screen.setColor(1, 7);
+  platform::SharpScaler scaler;
+  scaler.configure(1152, 864, 350);
+  std::vector<std::uint32_t> out(1152 * 864);
+  scaler.update(con.screen.framebuffer(), out.data(), 1152);
+  int column = 1;
+  for (auto _ : state) {
+    con.screen.locate(5, static_cast<std::int16_t>(column));
+    con.screen.printText(column % 2 ? "a" : "b", false);
+    column = column % 78 + 1;
+    benchmark::DoNotOptimize(scaler.update(con.screen.framebuffer(), out.data(), 1152));
+  }
+}
+BENCHMARK(UpdateAfterOneCharacter)->Unit(benchmark::kMicrosecond);
+
+void UpdateTitleToMemo(benchmark::State& state) {
+  platform::HeadlessHost host;
+  console::Console title(host, "BENCH"), memo(host, "BENCH");
+  title.screen.setMode(console::VideoMode::Title);
+  title.screen.setColor(1, 7);
+  title.screen.locate(5, 29);
+  title.screen.printText("LABORATORNAYA RABOTA", true);
+  memo.screen.setColor(1, 7);
+  memo.screen.locate(2, 25);
+  memo.screen.printText("PAMYATKA PROVODYASHCHEMU EKSPERIMENT", true);
+  platform::SharpScaler scaler;
+  std::vector<std::uint32_t> out(1152 * 864);
+  for (auto _ : state) {
+    scaler.configure(1152, 864, 200);
+    scaler.update(title.screen.framebuffer(), out.data(), 1152);
+    scaler.configure(1152, 864, 350);
+    benchmark::DoNotOptimize(scaler.update(memo.screen.framebuffer(), out.data(), 1152));
+  }
+}
+BENCHMARK(UpdateTitleToMemo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -51,6 +51,7 @@ std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) 
 }
 
 void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight) {
+  if (targetWidth != this->targetWidth() || targetHeight != this->targetHeight()) lastValid_ = false;
   columns_ = axis(targetWidth, Framebuffer::kWidth);
   rows_ = axis(targetHeight, sourceHeight);
   cachedRow_[0] = cachedRow_[1] = -1;
@@ -85,19 +86,6 @@ void SharpScaler::preparePalette(std::uint8_t background) {
       blendTables_[t * 256 + static_cast<std::size_t>(i)] =
           blend(palette_[static_cast<std::size_t>(i >> 4)], palette_[static_cast<std::size_t>(i & 15)],
                 blendWeights_[t]);
-}
-
-void SharpScaler::targetRowsFor(int first, int last, int& from, int& to) const {
-  from = targetHeight();
-  to = 0;
-  for (int y = 0; y < targetHeight(); ++y) {
-    const Tap& t = rows_[static_cast<std::size_t>(y)];
-    if (std::max(t.a, t.b) >= first && std::min(t.a, t.b) <= last) {
-      from = std::min(from, y);
-      to = y + 1;
-    }
-  }
-  if (from >= to) from = to = 0;
 }
 
 const std::uint32_t* SharpScaler::scaledRow(const Framebuffer& fb, int y) {
@@ -136,6 +124,69 @@ void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch
     }
     blendRows(out, a, scaledRow(fb, r.b), width, r.weight);
   }
+}
+
+}  // namespace poplab::platform
+
+namespace poplab::platform {
+
+std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* target, int pitch) {
+  const int height = targetHeight();
+  std::vector<RowBand> bands;
+  auto sourceRow = [](const std::uint8_t* pixels, int y) {
+    return pixels + static_cast<std::size_t>(y) * Framebuffer::kWidth;
+  };
+  // Whether two source rows show the same pixels; asked for the same pair by consecutive target
+  // rows, so each question keeps its last answer.
+  struct Question {
+    const std::uint8_t* p = nullptr;
+    const std::uint8_t* q = nullptr;
+    bool same = false;
+    bool ask(const std::uint8_t* a, const std::uint8_t* b) {
+      if (a != p || b != q) {
+        p = a;
+        q = b;
+        same = a == b || std::memcmp(a, b, Framebuffer::kWidth) == 0;
+      }
+      return same;
+    }
+  } acrossNew, acrossOld, newOld, newOldB;
+  const std::uint8_t* now = fb.pixels.data();
+  const std::uint8_t* old = lastPixels_.data();
+  const bool comparable = lastValid_ && lastBackground_ == fb.background &&
+                          lastRows_.size() == static_cast<std::size_t>(height);
+  cachedRow_[0] = cachedRow_[1] = -1;
+  nextSlot_ = 0;
+  preparePalette(fb.background);
+  for (int y = 0; y < height; ++y) {
+    const Tap& tap = rows_[static_cast<std::size_t>(y)];
+    if (comparable) {
+      // A blend of two rows that show the same is that row, whatever the weight.
+      const Tap& before = lastRows_[static_cast<std::size_t>(y)];
+      const bool plainNow = tap.weight == 0 || acrossNew.ask(sourceRow(now, tap.a), sourceRow(now, tap.b));
+      const bool plainBefore =
+          before.weight == 0 || acrossOld.ask(sourceRow(old, before.a), sourceRow(old, before.b));
+      const bool same = plainNow == plainBefore && newOld.ask(sourceRow(now, tap.a), sourceRow(old, before.a)) &&
+                        (plainNow || (tap.weight == before.weight &&
+                                      newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
+      if (same) continue;
+    }
+    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
+    const std::uint32_t* a = scaledRow(fb, tap.a);
+    if (tap.weight == 0)
+      std::memcpy(out, a, columns_.size() * sizeof *out);
+    else
+      blendRows(out, a, scaledRow(fb, tap.b), columns_.size(), tap.weight);
+    if (!bands.empty() && bands.back().to == y)
+      bands.back().to = y + 1;
+    else
+      bands.push_back({y, y + 1});
+  }
+  lastValid_ = true;
+  lastBackground_ = fb.background;
+  lastRows_ = rows_;
+  lastPixels_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * Framebuffer::kWidth);
+  return bands;
 }
 
 }  // namespace poplab::platform

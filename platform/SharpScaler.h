@@ -12,17 +12,28 @@
 
 namespace poplab::platform {
 
+// A band of target rows, [from, to).
+struct RowBand {
+  int from = 0, to = 0;
+};
+
 class SharpScaler {
  public:
-  // Target size in pixels for a source of kWidth x sourceHeight.
+  // Target size in pixels for a source of kWidth x sourceHeight. A new source height alone (a
+  // mode change) keeps what update() knows of the target; a new target size forgets it.
   void configure(int targetWidth, int targetHeight, int sourceHeight);
   int targetWidth() const { return static_cast<int>(columns_.size()); }
   int targetHeight() const { return static_cast<int>(rows_.size()); }
 
-  // Target rows that show any of the source rows first..last (inclusive), as [from, to).
-  void targetRowsFor(int first, int last, int& from, int& to) const;
   // Writes target rows [from, to) as 0x00RRGGBB, `pitch` pixels apart, from the framebuffer.
   void render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to);
+
+  // Brings a target that holds the picture of the last update() up to date with the framebuffer:
+  // renders only the target rows that now show other pixels (also across a mode change, where a
+  // plain row of the one mode can stand where a plain row of the other stood), and returns them.
+  std::vector<RowBand> update(const Framebuffer& fb, std::uint32_t* target, int pitch);
+  // The target no longer holds the last picture: the next update() renders it whole.
+  void invalidate() { lastValid_ = false; }
 
  private:
   struct Tap {
@@ -45,6 +56,12 @@ class SharpScaler {
   std::vector<std::uint32_t> blendTables_;
   int tableBackground_ = -1;
   std::array<std::uint32_t, 16> palette_{};
+  // What the target shows since the last update(): the source pixels, the palette and the rows
+  // each target row was made from.
+  bool lastValid_ = false;
+  std::uint8_t lastBackground_ = 0;
+  std::vector<std::uint8_t> lastPixels_;
+  std::vector<Tap> lastRows_;
   std::vector<std::uint32_t> rowCache_[2];
   int cachedRow_[2] = {-1, -1};
   int nextSlot_ = 0;

@@ -69,27 +69,68 @@ TEST(SharpScaler, OtherSizesStayCrispWithEvenRowsAndColumns) {
   expectEvenCrispStripes(column, 350);
   s.render(columns, out.data(), 1000, 0, 750);
   expectEvenCrispStripes(std::vector<std::uint32_t>(out.begin() + 300 * 1000, out.begin() + 301 * 1000), 640);
-  int from = 0, to = 0;
-  s.targetRowsFor(100, 100, from, to);
-  EXPECT_GE(to - from, 2);
-  EXPECT_LE(to - from, 4);
-  EXPECT_NEAR(from, 100 * 750 / 350, 2);
 }
 
-TEST(SharpScaler, ChangedRowsRenderOnlyTheirBand) {
-  Framebuffer fb = checkerboard(350);
-  SharpScaler s;
-  s.configure(800, 600, 350);
-  std::vector<std::uint32_t> out(800 * 600, 0x123456);
-  int from = 0, to = 0;
-  s.targetRowsFor(0, 349, from, to);
-  EXPECT_EQ(from, 0);
-  EXPECT_EQ(to, 600);
-  s.targetRowsFor(349, 349, from, to);
-  EXPECT_EQ(to, 600);
-  s.render(fb, out.data(), 800, from, to);
-  EXPECT_EQ(out[0], 0x123456u);  // untouched above the band
-  EXPECT_NE(out[599 * 800], 0x123456u);
+// A plain light grey screen (index 0 on background 7) with a blue mark in each of `rows`.
+Framebuffer plainWithMarks(int height, const std::vector<int>& rows) {
+  Framebuffer fb;
+  fb.height = height;
+  fb.background = 7;
+  for (const int y : rows)
+    for (int x = 100; x < 140; ++x) fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] = 1;
+  return fb;
+}
+
+// update() must leave the target exactly as a whole render would, touching only rows that differ.
+TEST(SharpScaler, UpdateRendersOnlyRowsThatShowSomethingElse) {
+  constexpr int kW = 1152, kH = 864;
+  SharpScaler s, whole;
+  std::vector<std::uint32_t> out(kW * kH, 0x123456), expected(kW * kH);
+  auto expectSameAsWhole = [&](const Framebuffer& fb, const char* what) {
+    whole.configure(kW, kH, fb.height);
+    whole.render(fb, expected.data(), kW, 0, kH);
+    EXPECT_TRUE(out == expected) << what;
+  };
+  auto rowsIn = [](const std::vector<RowBand>& bands) {
+    int n = 0;
+    for (const RowBand& b : bands) n += b.to - b.from;
+    return n;
+  };
+
+  // The first update draws all.
+  Framebuffer title = plainWithMarks(200, {4, 100});
+  s.configure(kW, kH, 200);
+  auto bands = s.update(title, out.data(), kW);
+  EXPECT_EQ(rowsIn(bands), kH);
+  expectSameAsWhole(title, "first");
+  EXPECT_TRUE(s.update(title, out.data(), kW).empty());
+
+  // One row changes: only the target rows that show it.
+  title.pixels[100 * Framebuffer::kWidth + 300] = 15;
+  bands = s.update(title, out.data(), kW);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_LE(bands[0].from, 100 * kH / 200);
+  EXPECT_GE(bands[0].to, 101 * kH / 200);
+  EXPECT_LE(rowsIn(bands), 6);
+  expectSameAsWhole(title, "one row");
+
+  // A mode change: plain rows of the one mode standing where plain rows of the other stood stay.
+  const Framebuffer work = plainWithMarks(350, {20, 300});
+  s.configure(kW, kH, 350);
+  bands = s.update(work, out.data(), kW);
+  EXPECT_EQ(bands.size(), 4u);  // the two marks gone, the two new ones
+  EXPECT_LT(rowsIn(bands), 40);
+  expectSameAsWhole(work, "mode change");
+
+  // A new background recolours everything; so does a target that lost its picture.
+  Framebuffer blue = work;
+  blue.background = 1;
+  EXPECT_EQ(rowsIn(s.update(blue, out.data(), kW)), kH);
+  expectSameAsWhole(blue, "background");
+  s.invalidate();
+  std::fill(out.begin(), out.end(), 0);
+  EXPECT_EQ(rowsIn(s.update(blue, out.data(), kW)), kH);
+  expectSameAsWhole(blue, "invalidated");
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ void SdlHost::present() {
   dirty_ = false;
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                       surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
-  bool bars = needFullRedraw_;
+  bool bars = needFullRedraw_ || surface->pixels != surfacePixels_;
   if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
@@ -347,30 +347,14 @@ void SdlHost::present() {
     sourceHeight_ = 0;
     bars = true;
   }
-  // A mode change keeps the picture's place: only the picture is drawn anew, not the bars.
-  const bool whole = bars || fb_->height != sourceHeight_ || fb_->background != shown_.background ||
-                     fb_->height != shown_.height;
+  // A mode change keeps the picture's place and size: the scaler then renders only the rows that
+  // show something else now.
   if (fb_->height != sourceHeight_) {
     sourceHeight_ = fb_->height;
     scaler_.configure(picture_.w, picture_.h, sourceHeight_);
   }
-  // Which source rows differ from what is shown.
-  int first = 0, last = fb_->height - 1;
-  if (!whole) {
-    first = fb_->height;
-    last = -1;
-    for (int y = 0; y < fb_->height; ++y) {
-      if (std::memcmp(&fb_->pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
-                      &shown_.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth],
-                      Framebuffer::kWidth) != 0) {
-        first = std::min(first, y);
-        last = y;
-      }
-    }
-    if (last < 0) return;
-  }
-  int from = 0, to = 0;
-  scaler_.targetRowsFor(first, last, from, to);
+  if (bars) scaler_.invalidate();
+  surfacePixels_ = surface->pixels;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (bars) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -382,33 +366,35 @@ void SdlHost::present() {
     for (const SDL_Rect& r : around)
       if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
   }
+  std::vector<RowBand> bands;
   if (direct) {
     const int pitch = surface->pitch / 4;
     auto* base = static_cast<std::uint32_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
-    scaler_.render(*fb_, base, pitch, from, to);
+    bands = scaler_.update(*fb_, base, pitch);
   } else {
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(picture_.w) * picture_.h);
-    scaler_.render(*fb_, rows.data(), picture_.w, from, to);
-    auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
-                static_cast<std::ptrdiff_t>(picture_.y + from) * surface->pitch +
-                picture_.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(picture_.w, to - from, SDL_PIXELFORMAT_RGB888,
-                      rows.data() + static_cast<std::ptrdiff_t>(from) * picture_.w, picture_.w * 4,
-                      surface->format->format, dst, surface->pitch);
+    // Another pixel format: the picture kept in ours, converted band by band.
+    converted_.resize(static_cast<std::size_t>(picture_.w) * picture_.h);
+    bands = scaler_.update(*fb_, converted_.data(), picture_.w);
+    for (const RowBand& b : bands) {
+      auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
+                  static_cast<std::ptrdiff_t>(picture_.y + b.from) * surface->pitch +
+                  picture_.x * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(picture_.w, b.to - b.from, SDL_PIXELFORMAT_RGB888,
+                        converted_.data() + static_cast<std::ptrdiff_t>(b.from) * picture_.w, picture_.w * 4,
+                        surface->format->format, dst, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  needFullRedraw_ = false;
   if (bars) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect band{picture_.x, picture_.y + from, picture_.w, to - from};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    return;
   }
-  needFullRedraw_ = false;
-  shown_.height = fb_->height;
-  shown_.background = fb_->background;
-  std::memcpy(shown_.pixels.data(), fb_->pixels.data(),
-              static_cast<std::size_t>(fb_->height) * Framebuffer::kWidth);
+  if (bands.empty()) return;
+  std::vector<SDL_Rect> rects;
+  for (const RowBand& b : bands) rects.push_back({picture_.x, picture_.y + b.from, picture_.w, b.to - b.from});
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlHost::toggleFullscreen() {

@@ -76,13 +76,14 @@ class SdlHost final : public Host {
   KeySink* keys_ = nullptr;
   int displayFd_ = -1;  // the display connection, watched while sleeping
 
-  Framebuffer shown_;  // what the window shows now
   bool needFullRedraw_ = true;
   bool dirty_ = true;
   double dirtySince_ = 0;  // the first change not shown yet
   SharpScaler scaler_;
   SDL_Rect picture_{0, 0, 0, 0};
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
+  const void* surfacePixels_ = nullptr;   // the window surface the picture was drawn into
+  std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
   WindowPlacement windowed_;  // the place and size before going fullscreen
   bool keyWentDown_ = false;
   double titleRestoreAt_ = -1;  // when a confirmation in the title ends

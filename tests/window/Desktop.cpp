@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -109,11 +112,12 @@ std::string runCommand(const std::vector<std::string>& argv, const std::vector<s
   return out;
 }
 
-Xvfb::Xvfb(bool windowManager) {
+Xvfb::Xvfb(bool windowManager, int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   // -displayfd: Xvfb picks a free display and writes its number once it is ready.
-  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
                 "tcp", "-noreset", "-br"},
                baseEnv(), -1, devNull());
   close(fds[1]);
@@ -169,13 +173,18 @@ LabFolder::LabFolder(const std::vector<std::string>& programs) {
 LabFolder::~LabFolder() { removeTree(path_); }
 
 Program::Program(const Xvfb& x, const LabFolder& folder, const std::string& file,
-                 const std::vector<std::string>& wrapper) {
+                 const std::vector<std::string>& wrapper, const std::vector<std::string>& extraEnv) {
   stderrPath_ = folder.path() + "/" + file + ".stderr";
   const int err = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   std::vector<std::string> env = baseEnv();
   env.push_back("DISPLAY=" + x.display());
   env.push_back("HOME=" + folder.path());
   env.push_back("XDG_PICTURES_DIR=" + folder.pictures());
+  for (const auto& setting : extraEnv) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.push_back(setting);
+  }
   std::vector<std::string> argv = wrapper;
   argv.push_back("./" + file);
   pid_ = spawn(argv, env, err, err, folder.path());
@@ -192,15 +201,25 @@ Program::~Program() {
 std::optional<int> Program::waitForExit(double timeoutSeconds) {
   if (status_) return status_;
   const double end = monotonicSeconds() + timeoutSeconds;
-  do {
+  // A process handle wakes the wait the moment the program ends.
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  for (;;) {
     int st = 0;
     if (waitpid(pid_, &st, WNOHANG) == pid_) {
       status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      return status_;
+      break;
     }
-    sleepSeconds(0.01);
-  } while (monotonicSeconds() < end);
-  return std::nullopt;
+    const double left = end - monotonicSeconds();
+    if (left <= 0) break;
+    if (handle >= 0) {
+      pollfd fd{handle, POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(std::ceil(left * 1000)));
+    } else {
+      sleepSeconds(std::min(left, 0.01));
+    }
+  }
+  if (handle >= 0) close(handle);
+  return status_;
 }
 
 std::string Program::stderrText() const {

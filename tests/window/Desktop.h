@@ -22,7 +22,7 @@ double monotonicSeconds();
 // A private X display for one test, with a window manager.
 class Xvfb {
  public:
-  explicit Xvfb(bool windowManager = true);
+  explicit Xvfb(bool windowManager = true, int width = 1280, int height = 1024);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -50,8 +50,9 @@ class LabFolder {
 // One program process started in a folder on a display.
 class Program {
  public:
+  // `wrapper`: a command the program runs under; `env`: NAME=value settings added to its own.
   Program(const Xvfb& x, const LabFolder& folder, const std::string& file,
-          const std::vector<std::string>& wrapper = {});
+          const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& env = {});
   ~Program();
   pid_t pid() const { return pid_; }
   // The exit status once it has ended within the time, else nothing.
