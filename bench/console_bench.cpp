@@ -5,8 +5,8 @@
 
 #include "console/Console.h"
 #include "experiment/SamplingRun.h"
-#include "platform/headless/HeadlessHost.h"
 #include "platform/SharpScaler.h"
+#include "platform/headless/HeadlessHost.h"
 
 using namespace poplab;
 

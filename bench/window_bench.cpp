@@ -65,7 +65,8 @@ long contextSwitches(pid_t pid) {
       std::ifstream in(tasks + "/" + e->d_name + "/status");
       std::string line;
       while (std::getline(in, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
           total += std::stol(line.substr(line.find(':') + 1));
     }
     closedir(d);
@@ -225,9 +226,10 @@ int main(int argc, char** argv) {
   print("SIGTERM to exit, calibrating, median", median(sigCalibrating), -1, "ms", 1000);
   print("SIGTERM to exit, waiting for a key, median", median(sigWaiting), -1, "ms", 1000);
   print("SIGTERM to exit, typing the memo, median", median(sigTyping), -1, "ms", 1000);
-  print("SIGTERM to exit, slowest of all", std::max({*std::max_element(sigCalibrating.begin(), sigCalibrating.end()),
-                                                      *std::max_element(sigWaiting.begin(), sigWaiting.end()),
-                                                      *std::max_element(sigTyping.begin(), sigTyping.end())}),
+  print("SIGTERM to exit, slowest of all",
+        std::max({*std::max_element(sigCalibrating.begin(), sigCalibrating.end()),
+                  *std::max_element(sigWaiting.begin(), sigWaiting.end()),
+                  *std::max_element(sigTyping.begin(), sigTyping.end())}),
         -1, "ms", 1000);
   print("peak RSS", ours.rss, naive.rss, "MB", 1);
   print("hand-over, key to next frame, median", median(handOvers), -1, "ms", 1000);

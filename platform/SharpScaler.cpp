@@ -153,8 +153,8 @@ std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* t
   } acrossNew, acrossOld, newOld, newOldB;
   const std::uint8_t* now = fb.pixels.data();
   const std::uint8_t* old = lastPixels_.data();
-  const bool comparable = lastValid_ && lastBackground_ == fb.background &&
-                          lastRows_.size() == static_cast<std::size_t>(height);
+  const bool comparable =
+      lastValid_ && lastBackground_ == fb.background && lastRows_.size() == static_cast<std::size_t>(height);
   cachedRow_[0] = cachedRow_[1] = -1;
   nextSlot_ = 0;
   preparePalette(fb.background);
@@ -166,9 +166,10 @@ std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* t
       const bool plainNow = tap.weight == 0 || acrossNew.ask(sourceRow(now, tap.a), sourceRow(now, tap.b));
       const bool plainBefore =
           before.weight == 0 || acrossOld.ask(sourceRow(old, before.a), sourceRow(old, before.b));
-      const bool same = plainNow == plainBefore && newOld.ask(sourceRow(now, tap.a), sourceRow(old, before.a)) &&
-                        (plainNow || (tap.weight == before.weight &&
-                                      newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
+      const bool same =
+          plainNow == plainBefore && newOld.ask(sourceRow(now, tap.a), sourceRow(old, before.a)) &&
+          (plainNow ||
+           (tap.weight == before.weight && newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
       if (same) continue;
     }
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -185,7 +186,8 @@ std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* t
   lastValid_ = true;
   lastBackground_ = fb.background;
   lastRows_ = rows_;
-  lastPixels_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * Framebuffer::kWidth);
+  lastPixels_.assign(fb.pixels.begin(),
+                     fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * Framebuffer::kWidth);
   return bands;
 }
 

@@ -152,9 +152,13 @@ SdlHost::~SdlHost() { closeDown(); }
 
 void SdlHost::closeDown() {
   if (!window_) return;
-  SDL_DestroyWindow(window_);
+  // A window destroyed from outside cannot be hidden: SDL would wait for its unmapping for ever.
+  // The connection closes with the process.
+  if (!x11::windowDestroyed()) {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
   window_ = nullptr;
-  SDL_Quit();
 }
 
 double SdlHost::now() {
@@ -231,7 +235,8 @@ void SdlHost::sleepUntil(double deadline) {
   const double left = deadline < 0 ? -1 : std::max(0.0, deadline - now());
   if (displayFd_ < 0) {
     // No connection to watch: SDL's own wait, looking at signals now and then.
-    const int ms = left < 0 ? kUnwatchedSleepMs : std::min(kUnwatchedSleepMs, static_cast<int>(std::ceil(left * 1000)));
+    const int ms =
+        left < 0 ? kUnwatchedSleepMs : std::min(kUnwatchedSleepMs, static_cast<int>(std::ceil(left * 1000)));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) handle(event);
     checkSignals();
@@ -314,7 +319,8 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::onText(const char* utf8) {
-  for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState())))) deliver(key);
+  for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState()))))
+    deliver(key);
 }
 
 void SdlHost::deliver(std::string_view keyText) {
@@ -393,7 +399,8 @@ void SdlHost::present() {
   }
   if (bands.empty()) return;
   std::vector<SDL_Rect> rects;
-  for (const RowBand& b : bands) rects.push_back({picture_.x, picture_.y + b.from, picture_.w, b.to - b.from});
+  for (const RowBand& b : bands)
+    rects.push_back({picture_.x, picture_.y + b.from, picture_.w, b.to - b.from});
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 

@@ -84,7 +84,7 @@ class SdlHost final : public Host {
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
   const void* surfacePixels_ = nullptr;   // the window surface the picture was drawn into
   std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
-  WindowPlacement windowed_;  // the place and size before going fullscreen
+  WindowPlacement windowed_;              // the place and size before going fullscreen
   bool keyWentDown_ = false;
   double titleRestoreAt_ = -1;  // when a confirmation in the title ends
 };

@@ -35,7 +35,8 @@ WindowPlacement fitOnDesktop(WindowPlacement w, const std::vector<DisplayArea>& 
     w.height = std::min(d.usableHeight, d.usableWidth * 3 / 4);
     w.width = w.height * 4 / 3;
   }
-  const bool wholly = w.x >= d.x && w.y >= d.y && w.x + w.width <= d.x + d.width && w.y + w.height <= d.y + d.height;
+  const bool wholly =
+      w.x >= d.x && w.y >= d.y && w.x + w.width <= d.x + d.width && w.y + w.height <= d.y + d.height;
   if (!wholly) {
     w.x = std::clamp(w.x, d.usableX, d.usableX + d.usableWidth - w.width);
     w.y = std::clamp(w.y, d.usableY, d.usableY + d.usableHeight - w.height);

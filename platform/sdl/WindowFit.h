@@ -9,7 +9,7 @@
 namespace poplab::platform {
 
 struct DisplayArea {
-  int x = 0, y = 0, width = 0, height = 0;  // the whole display
+  int x = 0, y = 0, width = 0, height = 0;                          // the whole display
   int usableX = 0, usableY = 0, usableWidth = 0, usableHeight = 0;  // without panels and docks
 };
 

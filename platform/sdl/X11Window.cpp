@@ -44,6 +44,12 @@ bool windowDestroyed(const SDL_Event& event) {
   if (event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
     const XEvent& x = event.syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify && x.xdestroywindow.window == gWatched) gDestroyed = true;
+    // The input method's filter may take the DestroyNotify; a window being destroyed is unmapped
+    // first, so an unmapped window is asked whether it still exists.
+    XWindowAttributes a{};
+    if (x.type == UnmapNotify && x.xunmap.window == gWatched &&
+        !XGetWindowAttributes(x.xany.display, gWatched, &a))
+      gDestroyed = true;
   }
   return gDestroyed;
 }

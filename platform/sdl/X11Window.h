@@ -22,7 +22,7 @@ void installErrorHandler();
 // errors that follow it are not fatal. Also asks SDL for the X events this needs.
 void watch(SDL_Window* window);
 // True once the watched window was destroyed from outside (told by `event`, or by an error
-// about it before).
+// about it before). Asks the display when `event` says the window was unmapped.
 bool windowDestroyed(const SDL_Event& event);
 bool windowDestroyed();
 

@@ -3,10 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,10 +116,10 @@ Xvfb::Xvfb(bool windowManager, int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   // -displayfd: Xvfb picks a free display and writes its number once it is ready.
-  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                "tcp", "-noreset", "-br"},
-               baseEnv(), -1, devNull());
+  pid_ = spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+       std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset", "-br"},
+      baseEnv(), -1, devNull());
   close(fds[1]);
   std::string number;
   char c;
@@ -284,6 +284,35 @@ std::optional<platform::RgbImage> Desktop::waitForScreen(const std::string& wind
     sleepSeconds(0.3);
   } while (monotonicSeconds() < end);
   return last;
+}
+
+std::string Desktop::xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runCommand(argv, env());
+}
+
+std::string Desktop::windowName(const std::string& window) {
+  std::string name = xdotool({"getwindowname", window});
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+Desktop::Geometry Desktop::geometry(const std::string& window) {
+  Geometry g;
+  std::istringstream out(xdotool({"getwindowgeometry", "--shell", window}));
+  std::string line;
+  while (std::getline(out, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (name == "X") g.x = value;
+    if (name == "Y") g.y = value;
+    if (name == "WIDTH") g.width = value;
+    if (name == "HEIGHT") g.height = value;
+  }
+  return g;
 }
 
 platform::Framebuffer toFramebuffer(const platform::RgbImage& image) {

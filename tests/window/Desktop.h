@@ -79,6 +79,14 @@ class Desktop {
   std::optional<platform::RgbImage> waitForScreen(const std::string& window,
                                                   const platform::RgbImage& expected, double timeoutSeconds);
   std::vector<std::string> env() const;
+  // The window's title (UTF-8), and where it stands and how big it is.
+  std::string windowName(const std::string& window);
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Geometry geometry(const std::string& window);
+  // Runs xdotool with these arguments on this display.
+  std::string xdotool(const std::vector<std::string>& args);
 
  private:
   const Xvfb& x_;

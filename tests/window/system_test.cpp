@@ -108,7 +108,9 @@ TEST(System, KeysTypedAfterLeavingAnExperimentReachTheLauncher) {
   EXPECT_EQ(germpop.waitForExit(10), 143);
 }
 
-// Every way the hand-over to germpop can fail, from the launcher's "1".
+// Every way the hand-over to germpop can fail, from the launcher's "1": something that cannot
+// be started is reported on the screen (the check never blocks, also on a FIFO), a file that
+// starts but is no program fails after close-down.
 TEST(System, FailedHandOversReportAndEnd) {
   Xvfb x;
   struct Case {
@@ -120,18 +122,33 @@ TEST(System, FailedHandOversReportAndEnd) {
   const Case cases[] = {
       {"missing", ENOENT, 0, ""},
       {"unreadable", EACCES, 0, ""},
+      {"a folder", EACCES, 0, ""},
+      {"a FIFO", EACCES, 0, ""},
+      {"a device", EACCES, 0, ""},
+      {"not executable", EACCES, 0, ""},
       {"no free file handle", EMFILE, 0, ""},
       {"no program", 0, 255, "run-time error R6006\n- bad format on exec\n"},
   };
   for (const auto& c : cases) {
     LabFolder lab({"start"});
     const std::string germpop = lab.path() + "/germpop";
+    const std::string what = c.what;
     std::vector<std::string> wrapper;
-    if (c.error == EACCES) {
+    // Root may open and run anything: run as an ordinary user so that the file's mode counts.
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (what == "unreadable") {
       std::ofstream(germpop) << "x";
       chmod(germpop.c_str(), 0);
-      // Root may open anything: run as an ordinary user so that the file's mode counts.
-      if (geteuid() == 0) wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      if (geteuid() == 0) wrapper = asNobody;
+    } else if (what == "a folder") {
+      std::filesystem::create_directory(germpop);
+    } else if (what == "a FIFO") {
+      ASSERT_EQ(mkfifo(germpop.c_str(), 0777), 0);
+    } else if (what == "a device") {
+      std::filesystem::create_symlink("/dev/null", germpop);
+    } else if (what == "not executable") {
+      std::filesystem::copy_file(std::string(POPLAB_PROGRAM_DIR) + "/germpop", germpop);
+      chmod(germpop.c_str(), 0644);
     } else if (c.status == 255) {
       std::ofstream(germpop) << "this is a text, not a program\n";
       chmod(germpop.c_str(), 0755);
@@ -171,6 +188,24 @@ TEST(System, FailedHandOversReportAndEnd) {
     EXPECT_EQ(start.waitForExit(10), c.status) << c.what;
     EXPECT_EQ(start.stderrText(), c.stderrText) << c.what;
   }
+}
+
+// A program the user may run but not read (mode 111) is started, not refused.
+TEST(System, AnExecuteOnlyProgramIsStarted) {
+  Xvfb x;
+  LabFolder lab;
+  chmod((lab.path() + "/germpop").c_str(), 0111);
+  Desktop desk(x, lab);
+  std::vector<std::string> wrapper;
+  if (geteuid() == 0) wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  Program start(x, lab, "start", wrapper);
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty()) << start.stderrText();
+  wintest::sleepSeconds(0.5);
+  desk.key(w, {"1"});
+  EXPECT_FALSE(desk.waitForWindow("germpop").empty()) << start.stderrText();
+  kill(start.pid(), SIGTERM);
+  EXPECT_EQ(start.waitForExit(10), 143);
 }
 
 }  // namespace

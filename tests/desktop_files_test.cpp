@@ -1,0 +1,229 @@
+// The desktop host's dealings with files, on real files: screenshots saved whole or not at all
+// (a full disk, a missing folder, a planted link, a reader watching), and program files checked
+// without ever blocking (a FIFO, a folder, a device, file modes).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Png.h"
+#include "platform/sdl/ProgramFile.h"
+#include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/WindowFit.h"
+
+using namespace poplab::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char tmpl[] = "/tmp/poplab-files-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempFolder() {
+    umount2(path_.c_str(), MNT_DETACH);
+    fs::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+// A work screen of noise: its PNG is far larger than 8 KB.
+Framebuffer noise() {
+  Framebuffer fb;
+  fb.background = 7;
+  std::uint32_t r = 12345;
+  for (auto& p : fb.pixels) {
+    r = r * 1103515245u + 12345u;
+    p = static_cast<std::uint8_t>(r >> 28);
+  }
+  return fb;
+}
+
+constexpr std::time_t kWhen = 1766419261;  // the stamp depends on the local time zone
+
+std::string stem() {
+  char stamp[32];
+  tm local{};
+  localtime_r(&kWhen, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return std::string("poplab-fleapop-") + stamp + "-";
+}
+
+TEST(ScreenshotFile, SavesTheExactPictureUnderTheNextFreeNameAndFollowsNoLink) {
+  TempFolder folder;
+  const Framebuffer fb = noise();
+  const ScreenshotResult first = saveScreenshot(fb, folder.path(), "fleapop", kWhen);
+  ASSERT_TRUE(first.saved) << first.error;
+  EXPECT_EQ(first.fileName, stem() + "1.png");
+  RgbImage image;
+  ASSERT_TRUE(readPng(folder.path() + "/" + first.fileName, image));
+  EXPECT_TRUE(image.pixels == toRgb(fb).pixels);
+  EXPECT_EQ(image.physX, 48u);
+
+  // A dangling link at the next name, planted in a shared folder: not followed, not replaced.
+  const std::string target = folder.path() + "/elsewhere.png";
+  ASSERT_EQ(symlink(target.c_str(), (folder.path() + "/" + stem() + "2.png").c_str()), 0);
+  const ScreenshotResult third = saveScreenshot(fb, folder.path(), "fleapop", kWhen);
+  ASSERT_TRUE(third.saved);
+  EXPECT_EQ(third.fileName, stem() + "3.png");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(folder.path() + "/" + stem() + "2.png"));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{stem() + "1.png", stem() + "2.png", stem() + "3.png"}));
+}
+
+TEST(ScreenshotFile, AFolderThatCannotTakeItGetsNoFileAtAll) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    int error;
+  };
+  TempFolder parent;
+  const std::string missing = parent.path() + "/no-such-folder";
+  const std::string file = parent.path() + "/a-file";
+  std::ofstream(file) << "x";
+  for (const auto& c : {Case{"missing", missing, ENOENT}, Case{"not a folder", file, ENOTDIR}}) {
+    const ScreenshotResult r = saveScreenshot(noise(), c.folder, "fleapop", kWhen);
+    EXPECT_FALSE(r.saved) << c.what;
+    EXPECT_EQ(r.error, c.error) << c.what;
+    EXPECT_FALSE(screenshotFailureForUser(r.error).empty());
+  }
+  EXPECT_EQ(parent.names(), std::vector<std::string>{"a-file"});
+}
+
+// An 8 KB file system, too small for a chart: every try fails, and the folder stays empty.
+TEST(ScreenshotFile, AFullDiskLeavesNoEmptyOrPartialFile) {
+  TempFolder folder;
+  if (mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
+  for (int i = 0; i < 50; ++i) {
+    const ScreenshotResult r = saveScreenshot(noise(), folder.path(), "fleapop", kWhen + i % 3);
+    ASSERT_FALSE(r.saved) << i;
+    EXPECT_EQ(r.error, ENOSPC) << i;
+  }
+  EXPECT_TRUE(folder.names().empty());
+  EXPECT_EQ(screenshotFailureForUser(ENOSPC), "нет места на диске");
+  // A small picture (the title screen fits) is still saved whole.
+  Framebuffer title;
+  title.height = 200;
+  EXPECT_TRUE(saveScreenshot(title, folder.path(), "fleapop", kWhen).saved);
+}
+
+// A reader that opens each file the moment its name appears finds a whole PNG every time.
+TEST(ScreenshotFile, ANameAppearsOnlyForAWholeFile) {
+  TempFolder folder;
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  std::vector<std::string> seen, broken;
+  std::thread reader([&] {
+    alignas(inotify_event) char buf[4096];
+    while (seen.size() < 20) {
+      const ssize_t n = read(watch, buf, sizeof buf);
+      if (n <= 0) return;
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        p += sizeof(inotify_event) + e->len;
+        if (e->len == 0) continue;
+        const std::string name = e->name;
+        seen.push_back(name);
+        RgbImage image;
+        if (!readPng(folder.path() + "/" + name, image) || image.height != 350) broken.push_back(name);
+      }
+    }
+  });
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(saveScreenshot(noise(), folder.path(), "germpop", kWhen).saved);
+  reader.join();
+  close(watch);
+  EXPECT_EQ(seen.size(), 20u);
+  EXPECT_TRUE(broken.empty()) << broken.front();
+}
+
+TEST(ProgramFile, OnlyARegularFileTheUserMayExecuteCanRunAndNothingBlocks) {
+  TempFolder folder;
+  const std::string dir = folder.path();
+  auto file = [&](const std::string& name, mode_t mode) {
+    std::ofstream(dir + "/" + name) << "#!/bin/sh\n";
+    chmod((dir + "/" + name).c_str(), mode);
+  };
+  file("program", 0755);
+  file("execute-only", 0111);
+  file("not-executable", 0644);
+  file("no-permission-at-all", 0);
+  fs::create_directory(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0755), 0);
+  fs::create_symlink("/dev/null", dir + "/device");
+  fs::create_symlink(dir + "/gone", dir + "/dangling");
+  fs::create_symlink(dir + "/program", dir + "/link-to-program");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"program", 0},
+      {"link-to-program", 0},
+      {"execute-only", 0},
+      {"not-executable", EACCES},
+      {"no-permission-at-all", EACCES},
+      {"folder", EACCES},
+      {"fifo", EACCES},  // returning at all is the point: no writer ever comes
+      {"device", EACCES},
+      {"dangling", ENOENT},
+      {"missing", ENOENT},
+      {"program/below-a-file", ENOTDIR},
+  };
+  for (const auto& c : cases) EXPECT_EQ(probeProgramFile(dir + "/" + c.name), c.error) << c.name;
+}
+
+TEST(WindowFit, AHandedOverWindowStaysOnTheDesktopAndWithinItsSize) {
+  // One 1920x1080 display with a panel of 40 pixels at the top; a second one to its right.
+  const std::vector<DisplayArea> one = {{0, 0, 1920, 1080, 0, 40, 1920, 1040}};
+  const std::vector<DisplayArea> two = {one[0], {1920, 0, 1280, 1024, 1920, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    const std::vector<DisplayArea>& displays;
+    WindowPlacement wanted, expected;
+  };
+  const Case cases[] = {
+      {"fits: stays exactly", one, {100, 200, 1152, 864, false}, {100, 200, 1152, 864, false}},
+      {"at 0,0: stays", one, {0, 0, 640, 480, false}, {0, 0, 640, 480, false}},
+      {"fullscreen flag kept", one, {0, 0, 640, 480, true}, {0, 0, 640, 480, true}},
+      {"far off: moved into the usable area",
+       one,
+       {32767, 32767, 640, 480, false},
+       {1280, 600, 640, 480, false}},
+      {"partly off to the left", one, {-300, 100, 640, 480, false}, {0, 100, 640, 480, false}},
+      {"huge: the largest 4:3 that fits", one, {0, 0, 16384, 16384, false}, {0, 0, 1386, 1040, false}},
+      {"huge, off: fits, moved", one, {5000, 0, 16384, 16384, false}, {534, 40, 1386, 1040, false}},
+      {"on the second display: stays", two, {2000, 100, 1024, 768, false}, {2000, 100, 1024, 768, false}},
+      {"mostly on the second: into it", two, {3000, 900, 640, 480, false}, {2560, 544, 640, 480, false}},
+  };
+  for (const auto& c : cases) {
+    const WindowPlacement got = fitOnDesktop(c.wanted, c.displays);
+    EXPECT_EQ(got.x, c.expected.x) << c.what;
+    EXPECT_EQ(got.y, c.expected.y) << c.what;
+    EXPECT_EQ(got.width, c.expected.width) << c.what;
+    EXPECT_EQ(got.height, c.expected.height) << c.what;
+    EXPECT_EQ(got.fullscreen, c.expected.fullscreen) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// What a classroom does to the programs, done for real under Xvfb: screenshots into a full disk
+// or a missing folder with stderr closed, windows handed over with any place and size, a window
+// destroyed from outside, signals in every state, and the chords of the space bar.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "experiment/ExperimentProfile.h"
+#include "tests/window/Desktop.h"
+#include "tests/window/HeadlessScreens.h"
+
+using namespace poplab;
+using wintest::Desktop;
+using wintest::LabFolder;
+using wintest::Program;
+using wintest::Xvfb;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLauncherTitle = "Лабораторные работы по исследованию роста численности популяций";
+
+// Waits until the window's title is `expected` (or starts with it); returns the last one read.
+std::string waitForName(Desktop& desk, const std::string& window, const std::string& expected,
+                        double timeout = 5) {
+  const double end = wintest::monotonicSeconds() + timeout;
+  std::string name;
+  do {
+    name = desk.windowName(window);
+    if (name.rfind(expected, 0) == 0) return name;
+    wintest::sleepSeconds(0.05);
+  } while (wintest::monotonicSeconds() < end);
+  return name;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
+  Xvfb x;
+  LabFolder lab({"start"});
+  Desktop desk(x, lab);
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool fill;  // a small file system, full
+    const char* title;
+  };
+  const Case cases[] = {
+      {"saved", lab.pictures(), false, "снимок сохранён: poplab-start-"},
+      {"missing folder", lab.path() + "/no-such-folder", false, "снимок не сохранён: нет папки для снимков"},
+      {"full disk", lab.pictures(), true, "снимок не сохранён: нет места на диске"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& name : filesIn(lab.pictures())) fs::remove(lab.pictures() + "/" + name);
+    if (c.fill) {
+      if (mount("tmpfs", lab.pictures().c_str(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
+      std::ofstream(lab.pictures() + "/filler") << std::string(8000, 'x');
+    }
+    // stderr is a pipe nobody reads: a failed save's message must not end the program.
+    Program start(x, lab, "start", {"bash", "-c", "exec \"$0\" 2> >(exit 0)"},
+                  {"XDG_PICTURES_DIR=" + c.folder});
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty()) << c.what;
+    wintest::sleepSeconds(1.0);  // the menu is drawn
+    // As a class does: the key pressed again and again, to be sure.
+    desk.key(w, std::vector<std::string>(c.fill ? 50 : 1, "Print"), 20);
+    const std::string title = waitForName(desk, w, c.title);
+    EXPECT_EQ(title.rfind(c.title, 0), 0u) << c.what << ": " << title;
+    std::vector<std::string> files = filesIn(lab.pictures());
+    std::erase(files, "filler");
+    if (std::string(c.what) == "saved") {
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_EQ(title, std::string("снимок сохранён: ") + files[0]);
+      platform::RgbImage image;
+      ASSERT_TRUE(platform::readPng(lab.pictures() + "/" + files[0], image));
+      EXPECT_EQ(wintest::differingPixels(image, wintest::headlessLauncher()), 0);
+      // The confirmation goes after a few seconds.
+      EXPECT_EQ(waitForName(desk, w, kLauncherTitle, 10), kLauncherTitle);
+    } else {
+      EXPECT_TRUE(files.empty()) << c.what << ": " << files.front();
+    }
+    EXPECT_FALSE(start.waitForExit(0.3)) << c.what << ": it ended";
+    desk.key(w, {"0"});
+    EXPECT_EQ(start.waitForExit(10), 0) << c.what;
+    if (c.fill) umount2(lab.pictures().c_str(), MNT_DETACH);
+  }
+}
+
+// No window manager: windows stand where they ask to.
+TEST(Hardening, AHandedOverWindowStaysOnTheScreenAndAWindowKeepsItsRealPlace) {
+  Xvfb x(false);
+  LabFolder lab;
+  Desktop desk(x, lab);
+  struct Case {
+    const char* what;
+    std::string handover;
+    Desktop::Geometry expected;
+  };
+  const Case cases[] = {
+      {"far off the screen", "v1;window=32767,32767,640,480,0", {640, 544, 640, 480}},
+      {"larger than the screen", "v1;window=0,0,16384,16384,0", {0, 0, 1280, 960}},
+      {"as it was", "v1;window=100,50,800,600,0", {100, 50, 800, 600}},
+  };
+  for (const auto& c : cases) {
+    Program fleapop(x, lab, "fleapop", {}, {"POPLAB_HANDOVER=" + c.handover});
+    const std::string w = desk.waitForWindow("fleapop");
+    ASSERT_FALSE(w.empty()) << c.what;
+    const auto g = desk.geometry(w);
+    EXPECT_EQ(g.x, c.expected.x) << c.what;
+    EXPECT_EQ(g.y, c.expected.y) << c.what;
+    EXPECT_EQ(g.width, c.expected.width) << c.what;
+    EXPECT_EQ(g.height, c.expected.height) << c.what;
+  }
+  // Moved to 0,0, the launcher hands over where it really stands.
+  Program start(x, lab, "start");
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty());
+  desk.xdotool({"windowmove", "--sync", w, "0", "0"});
+  ASSERT_EQ(desk.geometry(w).x, 0);
+  desk.key(w, {"2"});
+  const std::string next = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(next.empty()) << start.stderrText();
+  EXPECT_EQ(desk.geometry(next).x, 0);
+  EXPECT_EQ(desk.geometry(next).y, 0);
+  kill(start.pid(), SIGTERM);
+  EXPECT_EQ(start.waitForExit(10), 143);
+}
+
+TEST(Hardening, AWindowDestroyedFromOutsideEndsItAsClosingDoes) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    double after;
+  };
+  const Case cases[] = {
+      {"calibrating", {}, 0.2},
+      {"waiting on the title", {}, 1.5},
+      {"typing the memo", {"space"}, 1.0},
+  };
+  for (const auto& c : cases) {
+    Program germpop(x, lab, "germpop");
+    const std::string w = desk.waitForWindow("germpop");
+    ASSERT_FALSE(w.empty()) << c.what;
+    if (!c.keys.empty()) {
+      wintest::sleepSeconds(1.5);
+      desk.key(w, c.keys);
+    }
+    wintest::sleepSeconds(c.after);
+    desk.xdotool({"windowclose", w});
+    EXPECT_EQ(germpop.waitForExit(10), 0) << c.what;
+    EXPECT_EQ(germpop.stderrText(), "") << c.what;
+  }
+}
+
+TEST(Hardening, SignalsEndTheProgramInEveryStateUnlessIgnoredFromTheStart) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  struct Case {
+    const char* what;
+    const char* program;
+    std::vector<std::string> keys;
+    double after;
+    int signal, status;
+  };
+  const Case cases[] = {
+      {"launcher waiting", "start", {}, 0.5, SIGINT, 130},
+      {"calibrating", "germpop", {}, 0.2, SIGTERM, 143},
+      {"title waiting", "germpop", {}, 1.5, SIGINT, 130},
+      {"typing the memo", "fleapop", {"space"}, 1.0, SIGTERM, 143},
+  };
+  for (const auto& c : cases) {
+    Program p(x, lab, c.program);
+    const std::string w = desk.waitForWindow(c.program);
+    ASSERT_FALSE(w.empty()) << c.what;
+    if (!c.keys.empty()) {
+      wintest::sleepSeconds(1.5);
+      desk.key(w, c.keys);
+    }
+    wintest::sleepSeconds(c.after);
+    kill(p.pid(), c.signal);
+    EXPECT_EQ(p.waitForExit(10), c.status) << c.what;
+  }
+  // Started in the background with SIGINT ignored: it stays ignored, SIGTERM still ends it, and
+  // so it is across a hand-over.
+  Program start(x, lab, "start", {"sh", "-c", "trap '' INT; exec \"$0\""});
+  std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty());
+  kill(start.pid(), SIGINT);
+  EXPECT_FALSE(start.waitForExit(0.5));
+  desk.key(w, {"1"});
+  ASSERT_FALSE(desk.waitForWindow("germpop").empty());
+  kill(start.pid(), SIGINT);
+  EXPECT_FALSE(start.waitForExit(0.5));
+  kill(start.pid(), SIGTERM);
+  EXPECT_EQ(start.waitForExit(10), 143);
+}
+
+// The PC gave the space character with Ctrl or Alt held too: each ends the title's wait.
+TEST(Hardening, CtrlAndAltSpaceActAsTheSpaceBar) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  const auto title = wintest::headlessTitle(experiment::microbeProfile());
+  for (const char* chord : {"ctrl+space", "alt+space"}) {
+    Program germpop(x, lab, "germpop");
+    const std::string w = desk.waitForWindow("germpop");
+    ASSERT_FALSE(w.empty()) << chord;
+    ASSERT_TRUE(desk.waitForScreen(w, title, 10)) << chord;
+    wintest::sleepSeconds(1.5);  // past the calibration second: waiting for the space bar
+    desk.key(w, {chord});
+    wintest::sleepSeconds(0.5);
+    const auto shot = desk.printScreen(w);
+    ASSERT_TRUE(shot) << chord;
+    EXPECT_EQ(shot->height, 350) << chord << ": still on the title";
+    kill(germpop.pid(), SIGTERM);
+    EXPECT_EQ(germpop.waitForExit(10), 143);
+  }
+}
+
+}  // namespace
