@@ -247,7 +247,7 @@ TEST(ExperimentKeys, RandomKeyStreamsNeverCrashHangOrGrowMemory) {
   std::mt19937 random(2026);
   const std::vector<std::string> keys = {
       " ", " ", " ", " ", "a", "0", "\r", "\x1b", std::string("\0\x3B", 2), std::string("\0\x48", 2), "\xA0"};
-  std::size_t inUseAfterFirst = 0;
+  [[maybe_unused]] std::size_t inUseAfterFirst = 0;
   for (int round = 0; round < 12; ++round) {
     for (const auto* profile : {&daphniaProfile(), &microbeProfile()}) {
       ExperimentFlow flow(*profile, 80000.0 + round * 500.0);

@@ -52,13 +52,17 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
   struct Case {
     const char* what;
     std::string folder;
-    bool fill;  // a small file system, full
+    bool fill;          // a small file system, full
+    bool closedStderr;  // stderr a pipe nobody reads: a failed save's message must not end it
     const char* title;
+    const char* stderrLine;  // each failed save's line on stderr
   };
   const Case cases[] = {
-      {"saved", lab.pictures(), false, "снимок сохранён: poplab-start-"},
-      {"missing folder", lab.path() + "/no-such-folder", false, "снимок не сохранён: нет папки для снимков"},
-      {"full disk", lab.pictures(), true, "снимок не сохранён: нет места на диске"},
+      {"saved", lab.pictures(), false, false, "снимок сохранён: poplab-start-", ""},
+      {"missing folder", lab.path() + "/no-such-folder", false, true,
+       "снимок не сохранён: нет папки для снимков", ""},
+      {"full disk", lab.pictures(), true, false, "снимок не сохранён: нет места на диске",
+       "start: screenshot not saved in "},
   };
   for (const auto& c : cases) {
     for (const auto& name : filesIn(lab.pictures())) fs::remove(lab.pictures() + "/" + name);
@@ -67,9 +71,9 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
         GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
       std::ofstream(lab.pictures() + "/filler") << std::string(8000, 'x');
     }
-    // stderr is a pipe nobody reads: a failed save's message must not end the program.
-    Program start(x, lab, "start", {"bash", "-c", "exec \"$0\" 2> >(exit 0)"},
-                  {"XDG_PICTURES_DIR=" + c.folder});
+    std::vector<std::string> wrapper;
+    if (c.closedStderr) wrapper = {"bash", "-c", "exec \"$0\" 2> >(exit 0)"};
+    Program start(x, lab, "start", wrapper, {"XDG_PICTURES_DIR=" + c.folder});
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty()) << c.what;
     wintest::sleepSeconds(1.0);  // the menu is drawn
@@ -93,6 +97,16 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
     EXPECT_FALSE(start.waitForExit(0.3)) << c.what << ": it ended";
     desk.key(w, {"0"});
     EXPECT_EQ(start.waitForExit(10), 0) << c.what;
+    if (!c.closedStderr) {
+      const std::string log = start.stderrText();
+      const std::string line = c.stderrLine;
+      if (line.empty()) {
+        EXPECT_EQ(log, "") << c.what;
+      } else {
+        EXPECT_EQ(log.rfind(line + lab.pictures() + ": No space left on device\n", 0), 0u) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 50) << log;
+      }
+    }
     if (c.fill) umount2(lab.pictures().c_str(), MNT_DETACH);
   }
 }
