@@ -10,8 +10,6 @@ namespace {
 int scanCodeOf(std::uint16_t usage) {
   if (usage >= usb::F1 && usage <= usb::F10) return 0x3B + (usage - usb::F1);
   switch (usage) {
-    case usb::F11:
-      return 0x85;
     case usb::F12:
       return 0x86;
     case usb::Home:
@@ -93,8 +91,11 @@ std::string zeroAnd(int scan) { return std::string(1, '\0') + static_cast<char>(
 
 KeyDown pcKeyDown(std::uint16_t usage, unsigned mod, char32_t layoutChar) {
   const bool shift = mod & kShift, ctrl = mod & kCtrl, alt = mod & kLeftAlt;
-  if ((usage == usb::Enter || usage == usb::KpEnter) && alt) return {HostKey::ToggleFullscreen, {}};
-  if (usage == usb::PrintScreen) return {HostKey::SaveScreenshot, {}};
+  // Fullscreen: Alt+Enter as in DOS emulators, F11 as on today's desktops. The screenshot:
+  // PrintScreen, and Ctrl+F5 for desktops that keep PrintScreen for themselves.
+  if (((usage == usb::Enter || usage == usb::KpEnter) && alt) || usage == usb::F11)
+    return {HostKey::ToggleFullscreen, {}};
+  if (usage == usb::PrintScreen || (usage == usb::F5 && ctrl)) return {HostKey::SaveScreenshot, {}};
   auto key = [](std::string text) { return KeyDown{HostKey::None, std::move(text)}; };
   if (isModifier(usage)) return key({});
   switch (usage) {

@@ -21,6 +21,7 @@ TEST(PcKeyboard, KeyDownsGiveThePcKeyTexts) {
   const Case cases[] = {
       {"F1", usb::F1, 0, 0, HostKey::None, zero(0x3B)},
       {"F10", usb::F10, 0, 0, HostKey::None, zero(0x44)},
+      {"F5", usb::F5, 0, 0, HostKey::None, zero(0x3F)},
       {"F12", usb::F12, 0, 0, HostKey::None, zero(0x86)},
       {"Up", usb::Up, 0, 0, HostKey::None, zero(0x48)},
       {"Delete", usb::Delete, 0, 0, HostKey::None, zero(0x53)},
@@ -60,6 +61,11 @@ TEST(PcKeyboard, KeyDownsGiveThePcKeyTexts) {
       {"Alt+=", usb::Equal, kLeftAlt, U'=', HostKey::None, zero(0x83)},
       {"Alt+Enter", usb::Enter, kLeftAlt, 0, HostKey::ToggleFullscreen, ""},
       {"PrintScreen", usb::PrintScreen, 0, 0, HostKey::SaveScreenshot, ""},
+      {"Ctrl+F5", usb::F5, kCtrl, 0, HostKey::SaveScreenshot, ""},
+      {"Ctrl+Shift+F5", usb::F5, kCtrl | kShift, 0, HostKey::SaveScreenshot, ""},
+      {"Alt+F5: the key", usb::F5, kLeftAlt, 0, HostKey::None, zero(0x3F)},
+      {"F11", usb::F11, 0, 0, HostKey::ToggleFullscreen, ""},
+      {"Shift+F11", usb::F11, kShift, 0, HostKey::ToggleFullscreen, ""},
   };
   for (const auto& c : cases) {
     const KeyDown k = pcKeyDown(c.usage, c.mod, c.layoutChar);

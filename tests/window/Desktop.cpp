@@ -255,9 +255,10 @@ void Desktop::key(const std::string& window, const std::vector<std::string>& key
   runCommand(argv, env());
 }
 
-std::optional<platform::RgbImage> Desktop::printScreen(const std::string& window, double timeoutSeconds) {
+std::optional<platform::RgbImage> Desktop::printScreen(const std::string& window, double timeoutSeconds,
+                                                       const std::string& saveKey) {
   for (const auto& name : listFolder(folder_.pictures())) unlink((folder_.pictures() + "/" + name).c_str());
-  key(window, {"Print"});
+  key(window, {saveKey});
   const double end = monotonicSeconds() + timeoutSeconds;
   do {
     for (const auto& name : listFolder(folder_.pictures())) {

@@ -73,8 +73,9 @@ class Desktop {
   std::string waitForWindow(const std::string& program, double timeoutSeconds = 10);
   // Focuses the window and types key names as xdotool knows them ("space", "2", "F1", "Shift_L").
   void key(const std::string& window, const std::vector<std::string>& keys, int delayMs = 30);
-  // Presses PrintScreen and reads the PNG it saves.
-  std::optional<platform::RgbImage> printScreen(const std::string& window, double timeoutSeconds = 5);
+  // Presses PrintScreen (or another key that saves the screen) and reads the PNG it saves.
+  std::optional<platform::RgbImage> printScreen(const std::string& window, double timeoutSeconds = 5,
+                                                const std::string& key = "Print");
   // Takes screenshots until one equals `expected` or the time is up; returns the last one.
   std::optional<platform::RgbImage> waitForScreen(const std::string& window,
                                                   const platform::RgbImage& expected, double timeoutSeconds);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "console/Console.h"
@@ -114,6 +115,51 @@ TEST(Window, ClosingTheWindowOrASignalEndsTheProgram) {
     kill(germpop.pid(), sig);  // during the calibration second or on the title
     EXPECT_EQ(germpop.waitForExit(10), status) << sig << germpop.stderrText();
   }
+}
+
+// The host keys, on desktops that keep PrintScreen and know F11: Ctrl+F5 saves the same PNG,
+// F11 toggles fullscreen as Alt+Enter does, and none of them is a key for the program: the
+// hand-over report, waiting for one key, still waits after all of them.
+TEST(Window, CtrlF5SavesTheScreenF11TogglesFullscreenAndNeitherReachesTheProgram) {
+  Xvfb x;
+  LabFolder lab({"start"});
+  Desktop desk(x, lab);
+  Program start(x, lab, "start");
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty());
+  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+  const auto printed = desk.printScreen(w);
+  const auto ctrlF5 = desk.printScreen(w, 5, "ctrl+F5");
+  ASSERT_TRUE(printed && ctrlF5);
+  EXPECT_EQ(wintest::differingPixels(*ctrlF5, *printed), 0);
+  EXPECT_EQ(wintest::differingPixels(*ctrlF5, wintest::headlessLauncher()), 0);
+  EXPECT_EQ(ctrlF5->physX, printed->physX);
+
+  const auto windowed = desk.geometry(w);
+  for (const char* toggle : {"F11", "alt+Return"}) {
+    desk.key(w, {toggle});
+    wintest::sleepSeconds(0.7);
+    const auto full = desk.geometry(w);
+    EXPECT_EQ(full.width, 1280) << toggle;
+    EXPECT_EQ(full.height, 1024) << toggle;
+    desk.key(w, {toggle});
+    wintest::sleepSeconds(0.7);
+    const auto back = desk.geometry(w);
+    EXPECT_EQ(back.width, windowed.width) << toggle;
+    EXPECT_EQ(back.height, windowed.height) << toggle;
+  }
+
+  // germpop is missing: "1" brings the report, which waits for one key.
+  desk.key(w, {"1"});
+  const auto report = wintest::headlessLauncher(ENOENT);
+  ASSERT_TRUE(desk.waitForScreen(w, report, 10));
+  desk.key(w, {"F11", "F11", "ctrl+F5", "alt+Return", "alt+Return", "Print"}, 300);
+  const auto shot = desk.printScreen(w, 5, "ctrl+F5");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(wintest::differingPixels(*shot, report), 0);
+  EXPECT_FALSE(start.waitForExit(0.5)) << "a host key answered the report";
+  desk.key(w, {"a"});
+  EXPECT_EQ(start.waitForExit(10), 0);
 }
 
 TEST(Window, WithoutADisplayOneLineOnStderrAndStatusOne) {
