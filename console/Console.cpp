@@ -62,20 +62,20 @@ std::string Console::openFailureText(int error) {
   }
 }
 
-std::string Console::codeLocation(const std::source_location& site) {
+std::string Console::codeLocation(const CallSite& site) {
   // The segment from the file's base name, the offset from the line: stable for a call site
   // wherever the source was built.
-  std::string_view file = site.file_name();
+  std::string_view file = site.file;
   if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
   unsigned segment = 0;
   for (const char ch : file) segment = (segment * 31 + static_cast<unsigned char>(ch)) & 0xFFFF;
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, static_cast<unsigned>(site.line()) & 0xFFFF);
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, site.line & 0xFFFF);
   return text;
 }
 
-void Console::runProgram(std::string_view fileName, std::source_location site) {
+void Console::runProgram(std::string_view fileName, CallSite site) {
   const std::string path = programPath(fileName);
   const int error = host_.probeFile(path);
   if (error == 0) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <random>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -19,6 +18,15 @@ inline constexpr double kTickSeconds = 65536.0 / 1193180.0;
 // One pass of the typing pause's counting loop: 3/80 of a clock reading, so that a typing pause
 // of 2 x paceCount passes comes to about 25 ms on any machine.
 inline constexpr double kPaceUnitSeconds = platform::kClockReadSeconds * 3.0 / 80.0;
+
+// Where a call stands in the source: taken by a default argument, so it is the caller's place.
+struct CallSite {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CallSite here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 class Console {
  public:
@@ -42,8 +50,7 @@ class Console {
 
   // Runs the named program file in place of this one; on a file that cannot be opened, writes
   // the failure report and ends. Never returns.
-  [[noreturn]] void runProgram(std::string_view fileName,
-                               std::source_location site = std::source_location::current());
+  [[noreturn]] void runProgram(std::string_view fileName, CallSite site = CallSite::here());
   [[noreturn]] void endProgram();
 
   // The file a program name stands for: "fleapop.exe" is ./fleapop in the current folder.
@@ -51,7 +58,7 @@ class Console {
   // "File not found" and its kin for the errno of a failed open.
   static std::string openFailureText(int error);
   // Two groups of four hex digits, fixed for each call site.
-  static std::string codeLocation(const std::source_location& site);
+  static std::string codeLocation(const CallSite& site);
 
  private:
   [[noreturn]] void reportFailure(const std::string& message, const std::string& location);

@@ -91,10 +91,13 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
 }
 
 TEST(FailureReport, CodeLocationIsFixedPerCallSite) {
-  const auto here = std::source_location::current();
+  const auto here = console::CallSite::here();
   EXPECT_EQ(console::Console::codeLocation(here), console::Console::codeLocation(here));
-  const auto there = std::source_location::current();
+  const auto there = console::CallSite::here();
   EXPECT_NE(console::Console::codeLocation(here), console::Console::codeLocation(there));
+  EXPECT_EQ(here.line + 2, there.line);
+  EXPECT_EQ(std::string_view(here.file).substr(std::string_view(here.file).rfind('/') + 1),
+            "handover_report_test.cpp");
 }
 
 }  // namespace
