@@ -1,8 +1,9 @@
 #include "console/Console.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,9 +71,15 @@ std::string Console::codeLocation(const CallSite& site) {
     file.remove_prefix(slash + 1);
   unsigned segment = 0;
   for (const char ch : file) segment = (segment * 31 + static_cast<unsigned char>(ch)) & 0xFFFF;
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, site.line & 0xFFFF);
-  return text;
+  auto fourHexDigits = [](unsigned v) {
+    char digits[8] = {};
+    const auto end = std::to_chars(digits, digits + sizeof digits, v & 0xFFFF, 16).ptr;
+    std::string text(4 - static_cast<std::size_t>(end - digits), '0');
+    text.append(digits, end);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return fourHexDigits(segment) + ":" + fourHexDigits(site.line);
 }
 
 void Console::runProgram(std::string_view fileName, CallSite site) {

@@ -1,12 +1,12 @@
 #include "appicon/AppIcon.h"
 #include "console/Console.h"
 #include "experiment/ExperimentMain.h"
+#include "fleapop/Identity.h"
 #include "platform/sdl/SdlHost.h"
 
 int main() {
-  auto host = poplab::platform::SdlHost::openOrExit(
-      {"fleapop", "Изучение роста популяции дафний (модельный эксперимент)", 64,
-       poplab::appicon::drawAppIcon(64)});
-  poplab::console::Console con(*host, "FLEAPOP1");
-  poplab::experiment::experimentMain(con, poplab::experiment::daphniaProfile());
+  using namespace poplab;
+  auto host = platform::SdlHost::openOrExit({fleapop::kName, fleapop::kTitle, 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, fleapop::kModule);
+  experiment::experimentMain(con, experiment::daphniaProfile());
 }

@@ -1,12 +1,12 @@
 #include "appicon/AppIcon.h"
 #include "console/Console.h"
 #include "experiment/ExperimentMain.h"
+#include "germpop/Identity.h"
 #include "platform/sdl/SdlHost.h"
 
 int main() {
-  auto host = poplab::platform::SdlHost::openOrExit(
-      {"germpop", "Изучение роста популяции бактерий (модельный эксперимент)", 64,
-       poplab::appicon::drawAppIcon(64)});
-  poplab::console::Console con(*host, "GERMPOP1");
-  poplab::experiment::experimentMain(con, poplab::experiment::microbeProfile());
+  using namespace poplab;
+  auto host = platform::SdlHost::openOrExit({germpop::kName, germpop::kTitle, 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, germpop::kModule);
+  experiment::experimentMain(con, experiment::microbeProfile());
 }

@@ -1,7 +1,6 @@
 #include "platform/Handover.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 namespace poplab::platform {
@@ -57,9 +56,11 @@ std::string encodeHandover(const Handover& h) {
   for (std::size_t i = 0; i < h.keys.size() && i < kMaxKeys; ++i) {
     if (i) out += ',';
     for (const char c : h.keys[i]) {
-      char hex[3];
-      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
-      out += hex;
+      const auto byte = static_cast<unsigned char>(c);
+      char hex[2];
+      std::to_chars(hex, hex + 1, byte >> 4, 16);
+      std::to_chars(hex + 1, hex + 2, byte & 15, 16);
+      out.append(hex, 2);
     }
   }
   if (h.window) {

@@ -2,11 +2,11 @@
 #include "console/Console.h"
 #include "launcher/LauncherMain.h"
 #include "platform/sdl/SdlHost.h"
+#include "start/Identity.h"
 
 int main() {
-  auto host = poplab::platform::SdlHost::openOrExit(
-      {"start", "Лабораторные работы по исследованию роста численности популяций", 64,
-       poplab::appicon::drawAppIcon(64)});
-  poplab::console::Console con(*host, "START");
-  poplab::launcher::launcherMain(con);
+  using namespace poplab;
+  auto host = platform::SdlHost::openOrExit({start::kName, start::kTitle, 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, start::kModule);
+  launcher::launcherMain(con);
 }

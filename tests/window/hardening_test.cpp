@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "experiment/ExperimentProfile.h"
+#include "start/Identity.h"
 #include "tests/window/Desktop.h"
 #include "tests/window/HeadlessScreens.h"
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLauncherTitle = "Лабораторные работы по исследованию роста численности популяций";
+const std::string kLauncherTitle = start::kTitle;
 
 // Waits until the window's title is `expected` (or starts with it); returns the last one read.
 std::string waitForName(Desktop& desk, const std::string& window, const std::string& expected,

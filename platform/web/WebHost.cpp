@@ -1,0 +1,246 @@
+#include "platform/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/web/DomKeys.h"
+#include "platform/web/PalettePng.h"
+
+// What the page does for the host (platform/web/library_poplab.js).
+extern "C" {
+double poplab_time_of_day();
+// Gives the page back to the browser for `ms` milliseconds (< 0: until a key), or less when a
+// key comes.
+void poplab_sleep(double ms);
+void poplab_present(const std::uint8_t* rgba, int height, int firstRow, int rowCount);
+void poplab_set_title(const char* title);
+[[noreturn]] void poplab_replace(const char* program, const char* handover);
+[[noreturn]] void poplab_end(int status);
+}
+
+namespace poplab::platform {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A wait that begins this soon after the last one ended continues its schedule.
+constexpr double kChainGapSeconds = 0.05;
+
+// Key events from the page, kept until the program's next look; they may come before the
+// program's console exists (while the next program starts).
+std::vector<std::string>& pendingKeys() {
+  static std::vector<std::string> keys;
+  return keys;
+}
+
+const Framebuffer* gShown = nullptr;
+
+// The page passes a key event's code and key here, each ending in a zero byte.
+char gKeyText[256];
+
+// A screenshot being made: the scanlines, then the file.
+std::string gScanlines, gPng;
+int gPngHeight = 0;
+
+}  // namespace
+
+WebHost::WebHost(PageProgram program) : program_(std::move(program)) {
+  handover_ = takeHandoverFromEnvironment();
+  handover_.window.reset();  // the page keeps its own size
+  rgba_.resize(static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kMaxHeight * 4);
+  poplab_set_title(program_.title.c_str());
+}
+
+const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
+
+double WebHost::now() { return emscripten_get_now() / 1000.0; }
+
+double WebHost::timeOfDay() {
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    clockOrigin_ = poplab_time_of_day();
+    clockOriginAt_ = now();
+  }
+  return std::fmod(clockOrigin_ + (now() - clockOriginAt_), 86400.0);
+}
+
+void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
+  fb_ = &framebuffer;
+  gShown = fb_;
+  keys_ = &keys;
+  present();
+}
+
+void WebHost::framebufferChanged() {
+  const double t = now();
+  if (!dirty_) dirtySince_ = t;
+  dirty_ = true;
+  // A long drawing stretch still shows once a frame; a quick one shows whole at the next wait.
+  if (t - dirtySince_ >= kFrameSeconds) present();
+}
+
+double WebHost::readClock() {
+  wait(kClockReadSeconds, false);
+  return timeOfDay();
+}
+
+bool WebHost::wait(double seconds, bool endOnKeyDown) {
+  // A page's timers end late (a few ms; a second and more in a hidden tab). Waits that follow
+  // one another therefore count from where the last one was due to end, not from when it did:
+  // a late one is made up by the next, so the typing pace, the calibration and a run of samples
+  // keep to the clock as on the desktop.
+  const double t = now();
+  const double start = chainEnd_ >= 0 && t - lastReturn_ < kChainGapSeconds ? chainEnd_ : t;
+  const double deadline = start + seconds;
+  // Keys that went down before the wait began are queued but do not end it.
+  pump();
+  keyWentDown_ = false;
+  bool byKey = false;
+  for (;;) {
+    presentIfDirty();
+    pump();
+    if (endOnKeyDown && keyWentDown_) {
+      byKey = true;
+      break;
+    }
+    const double left = deadline - now();
+    if (left <= 0) break;
+    poplab_sleep(left * 1000.0);
+  }
+  lastReturn_ = now();
+  chainEnd_ = byKey ? lastReturn_ : deadline;
+  return byKey;
+}
+
+void WebHost::idle() {
+  chainEnd_ = -1;
+  keyWentDown_ = false;
+  presentIfDirty();
+  if (pump()) return;
+  // Nothing runs until a key comes: an idle page costs nothing.
+  poplab_sleep(-1);
+  pump();
+}
+
+bool WebHost::pump() {
+  auto& keys = pendingKeys();
+  if (keys.empty()) return false;
+  const std::vector<std::string> come = std::move(keys);
+  keys.clear();
+  for (const auto& k : come) {
+    keyWentDown_ = true;
+    if (keys_) keys_->keyDown(k);
+  }
+  return true;
+}
+
+void WebHost::presentIfDirty() {
+  if (dirty_) present();
+}
+
+void WebHost::present() {
+  if (!fb_) return;
+  dirty_ = false;
+  int first = 0, last = fb_->height - 1;
+  if (!wholeRedraw_ && fb_->height == shown_.height && fb_->background == shown_.background) {
+    first = fb_->height;
+    last = -1;
+    for (int y = 0; y < fb_->height; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+      if (std::memcmp(&fb_->pixels[at], &shown_.pixels[at], Framebuffer::kWidth) != 0) {
+        first = std::min(first, y);
+        last = y;
+      }
+    }
+    if (last < 0) return;
+  }
+  for (int y = first; y <= last; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      const std::uint32_t rgb = fb_->rgb(x, y);
+      std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * Framebuffer::kWidth + x) * 4];
+      p[0] = static_cast<std::uint8_t>(rgb >> 16);
+      p[1] = static_cast<std::uint8_t>(rgb >> 8);
+      p[2] = static_cast<std::uint8_t>(rgb);
+      p[3] = 255;
+    }
+  }
+  poplab_present(rgba_.data(), fb_->height, first, last - first + 1);
+  wholeRedraw_ = false;
+  shown_.height = fb_->height;
+  shown_.background = fb_->background;
+  std::memcpy(shown_.pixels.data(), fb_->pixels.data(),
+              static_cast<std::size_t>(fb_->height) * Framebuffer::kWidth);
+}
+
+int WebHost::probeFile(const std::string& path) {
+  // The page holds the three programs and nothing else.
+  for (const char* name : {"./start", "./fleapop", "./germpop"})
+    if (path == name) return 0;
+  return ENOENT;
+}
+
+void WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+  Handover next;
+  next.keys = waitingKeys;
+  gShown = nullptr;
+  poplab_replace(path.substr(path.find_last_of('/') + 1).c_str(), encodeHandover(next).c_str());
+}
+
+void WebHost::exit(int status) {
+  gShown = nullptr;
+  poplab_end(status);
+}
+
+// What the page calls.
+extern "C" {
+
+// Where the page writes a key event's code and key.
+EMSCRIPTEN_KEEPALIVE char* poplab_key_text() { return gKeyText; }
+
+// A key went down in the page. Returns what the page does with it: 1 toggle fullscreen,
+// 2 save a screenshot, 0 nothing; plus 4 if the browser may act on it too.
+EMSCRIPTEN_KEEPALIVE int poplab_key_down(int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
+  gKeyText[sizeof gKeyText - 1] = '\0';
+  const std::string_view code(gKeyText);
+  const char* keyStart = gKeyText + code.size() + 1;
+  const std::string_view key =
+      keyStart < gKeyText + sizeof gKeyText ? std::string_view(keyStart) : std::string_view();
+  const DomModifiers mods{shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0, rightAlt != 0};
+  const DomKeyDown down = pcKeysOfDomKeyDown(code, key, mods);
+  auto& pending = pendingKeys();
+  for (const auto& k : down.keys) pending.push_back(k);
+  const int host = down.hostKey == HostKey::ToggleFullscreen ? 1
+                   : down.hostKey == HostKey::SaveScreenshot ? 2
+                                                             : 0;
+  return host | (down.browserDefault ? 4 : 0);
+}
+
+// A screenshot of the picture shown now: its scanlines (the page compresses them).
+EMSCRIPTEN_KEEPALIVE int poplab_screenshot_begin() {
+  const Framebuffer* fb = WebHost::shownFramebuffer();
+  if (!fb) return 0;
+  gScanlines = pngScanlines(*fb);
+  gPngHeight = fb->height;
+  return static_cast<int>(gScanlines.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* poplab_screenshot_scanlines() { return gScanlines.data(); }
+// Room for the compressed scanlines.
+EMSCRIPTEN_KEEPALIVE char* poplab_screenshot_room(int size) {
+  gPng.assign(static_cast<std::size_t>(size), '\0');
+  return gPng.data();
+}
+// The file, from the `size` compressed bytes in the room (or, with -1, stored uncompressed).
+EMSCRIPTEN_KEEPALIVE int poplab_screenshot_finish(int size) {
+  const std::string zlib = size < 0 ? storedZlib(gScanlines) : gPng.substr(0, static_cast<std::size_t>(size));
+  gPng = palettePng(gPngHeight, zlib);
+  gScanlines.clear();
+  return static_cast<int>(gPng.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* poplab_screenshot_file() { return gPng.data(); }
+
+}  // extern "C"
+
+}  // namespace poplab::platform
