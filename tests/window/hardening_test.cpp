@@ -14,7 +14,7 @@
 #include "experiment/ExperimentProfile.h"
 #include "start/Identity.h"
 #include "tests/window/Desktop.h"
-#include "tests/window/HeadlessScreens.h"
+#include "tests/HeadlessScreens.h"
 
 using namespace poplab;
 using wintest::Desktop;

@@ -15,7 +15,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
-#include "tests/window/HeadlessScreens.h"
+#include "tests/HeadlessScreens.h"
 
 using namespace poplab;
 using console::VideoMode;

@@ -12,7 +12,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
-#include "tests/window/HeadlessScreens.h"
+#include "tests/HeadlessScreens.h"
 #include "tests/window/XClient.h"
 
 using namespace poplab;

@@ -1,4 +1,4 @@
-#include "tests/window/HeadlessScreens.h"
+#include "tests/HeadlessScreens.h"
 
 #include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
@@ -8,8 +8,9 @@ namespace poplab::wintest {
 platform::RgbImage headlessScreen(const std::string& module,
                                   const std::function<void(console::Console&)>& program,
                                   const std::vector<std::pair<double, std::string>>& keys,
-                                  const std::function<void(platform::HeadlessHost&)>& setup) {
-  platform::HeadlessHost host;
+                                  const std::function<void(platform::HeadlessHost&)>& setup, double timeOfDay) {
+  // The host's first clock reading comes one reading's time after its start.
+  platform::HeadlessHost host(timeOfDay - platform::kClockReadSeconds);
   console::Console con(host, module);
   for (const auto& [t, k] : keys) host.keyAt(t, k);
   if (setup) setup(host);

@@ -1,5 +1,5 @@
-// What the headless host shows at the end of a scripted flow: the screens the window tests
-// expect the real programs to show, pixel for pixel.
+// What the headless host shows at the end of a scripted flow: the screens the window and page
+// tests expect the real programs to show, pixel for pixel.
 #pragma once
 
 #include <functional>
@@ -14,10 +14,12 @@
 
 namespace poplab::wintest {
 
+// `timeOfDay`: the clock's first reading (seconds since midnight), which seeds the random numbers.
 platform::RgbImage headlessScreen(const std::string& module,
                                   const std::function<void(console::Console&)>& program,
                                   const std::vector<std::pair<double, std::string>>& keys = {},
-                                  const std::function<void(platform::HeadlessHost&)>& setup = {});
+                                  const std::function<void(platform::HeadlessHost&)>& setup = {},
+                                  double timeOfDay = 10 * 3600.0);
 
 // The launcher's menu; with `germpopError`, the report after "1" while it waits for its key.
 platform::RgbImage headlessLauncher(int germpopError = 0);
