@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Installs with apt-get what the build (and, with "test", the tests) need and the machine lacks.
+# Installs with apt-get what the build (and, with "test", the tests) need and the machine lacks;
+# with "test" also the page tests' one npm package (playwright-core, which drives Debian's
+# chromium; it downloads no browser).
 #   tools/setup.sh run|test
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev dpkg-dev file)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev dpkg-dev file
+             emscripten chromium)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
-$sudo apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${1:-run}" = test ] && [ ! -d tests/web/node_modules/playwright-core ]; then
+  echo "Installing the page tests' npm package"
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+fi

@@ -55,6 +55,7 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
     EXPECT_TRUE(st.st_mode & S_IXUSR) << file;
   }
   EXPECT_TRUE(fs::exists(root + "/share/applications/poplab.desktop"));
+  EXPECT_GT(fs::file_size(root + "/share/poplab/poplab.html"), 10000u);
   for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"}) {
     platform::RgbImage icon;
     EXPECT_TRUE(platform::readPng(root + "/share/icons/hicolor/" + size + "/apps/poplab.png", icon)) << size;
@@ -82,7 +83,8 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   const std::string contents = wintest::runCommand({"dpkg-deb", "-c", deb}, plainEnv());
   for (const char* file :
        {"./usr/bin/poplab", "./usr/lib/poplab/start", "./usr/lib/poplab/fleapop", "./usr/lib/poplab/germpop",
-        "./usr/share/applications/poplab.desktop", "./usr/share/icons/hicolor/256x256/apps/poplab.png"})
+        "./usr/share/applications/poplab.desktop", "./usr/share/icons/hicolor/256x256/apps/poplab.png",
+        "./usr/share/poplab/poplab.html"})
     EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
   // What it unpacks to runs as installed.
   const std::string root = out.path() + "/root";
