@@ -8,7 +8,8 @@ namespace poplab::wintest {
 platform::RgbImage headlessScreen(const std::string& module,
                                   const std::function<void(console::Console&)>& program,
                                   const std::vector<std::pair<double, std::string>>& keys,
-                                  const std::function<void(platform::HeadlessHost&)>& setup, double timeOfDay) {
+                                  const std::function<void(platform::HeadlessHost&)>& setup,
+                                  double timeOfDay) {
   // The host's first clock reading comes one reading's time after its start.
   platform::HeadlessHost host(timeOfDay - platform::kClockReadSeconds);
   console::Console con(host, module);

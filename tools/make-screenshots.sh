@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots anew from the real code, on the headless host.
+# Makes the README's screenshots anew from the real code: the programs' screens on the headless
+# host, and the page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh run
+tools/setup.sh test
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BUILD_PAGE=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target screenshots >/dev/null
 mkdir -p docs/screenshots
 build/release/bin/screenshots docs/screenshots
+cmake --preset web >/dev/null
+cmake --build --preset web --parallel >/dev/null
+POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png
 ls docs/screenshots

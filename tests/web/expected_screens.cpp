@@ -38,13 +38,16 @@ int main(int argc, char** argv) {
   auto germpop = [](console::Console& c) { experiment::experimentMain(c, experiment::microbeProfile()); };
   auto launcher = [](console::Console& c) { launcher::launcherMain(c); };
   const auto germpopTitle = wintest::headlessScreen("GERMPOP1", germpop, {}, {}, clock);
-  bool ok = writePpm(dir + "/launcher.ppm", wintest::headlessScreen("START", launcher, {}, {}, clock)) &&
-            writePpm(dir + "/fleapop-title.ppm", wintest::headlessScreen("FLEAPOP1", fleapop, {}, {}, clock)) &&
-            writePpm(dir + "/fleapop-memo.ppm", wintest::headlessScreen("FLEAPOP1", fleapop, {{2.0, " "}}, {}, clock)) &&
-            // The memo is typed by 40 s; a key and the space bar then start the first run.
-            writePpm(dir + "/fleapop-chart.ppm",
-                     wintest::headlessScreen("FLEAPOP1", fleapop, {{2.0, " "}, {60.0, "a"}, {61.0, " "}}, {}, clock)) &&
-            writePpm(dir + "/germpop-title.ppm", germpopTitle);
+  bool ok =
+      writePpm(dir + "/launcher.ppm", wintest::headlessScreen("START", launcher, {}, {}, clock)) &&
+      writePpm(dir + "/fleapop-title.ppm", wintest::headlessScreen("FLEAPOP1", fleapop, {}, {}, clock)) &&
+      writePpm(dir + "/fleapop-memo.ppm",
+               wintest::headlessScreen("FLEAPOP1", fleapop, {{2.0, " "}}, {}, clock)) &&
+      // The memo is typed by 40 s; a key and the space bar then start the first run.
+      writePpm(
+          dir + "/fleapop-chart.ppm",
+          wintest::headlessScreen("FLEAPOP1", fleapop, {{2.0, " "}, {60.0, "a"}, {61.0, " "}}, {}, clock)) &&
+      writePpm(dir + "/germpop-title.ppm", germpopTitle);
   // The desktop's PNG of germpop's title, as PrintScreen saves it.
   platform::HeadlessHost host;
   console::Console con(host, "GERMPOP1");

@@ -49,7 +49,7 @@ test('the lab from the launcher through fleapop and germpop to the end page', as
   });
   assert.ok(Math.abs(shown.w / shown.h - 4 / 3) < 0.01, JSON.stringify(shown));
   assert.equal(shown.bw % 640, 0);
-  assert.equal(shown.bh % 350, 0);
+  assert.equal(shown.bh % 1400, 0);  // a whole multiple of both modes' heights
   assert.ok(shown.bw >= shown.w && shown.bh >= shown.h);
   const history = await page.evaluate(() => history.length);
 
