@@ -3,7 +3,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "tests/window/Desktop.h"
 
@@ -40,6 +44,35 @@ void expectPoplabStartsTheLab(const std::string& poplab) {
   EXPECT_EQ(lab.waitForExit(10), 143);
 }
 
+const std::string kAppId = POPLAB_APP_ID;
+
+// What every installation holds, below its prefix.
+std::vector<std::string> installedFiles() {
+  std::vector<std::string> files = {"bin/poplab",
+                                    "lib/poplab/start",
+                                    "lib/poplab/fleapop",
+                                    "lib/poplab/germpop",
+                                    "share/applications/" + kAppId + ".desktop",
+                                    "share/metainfo/" + kAppId + ".metainfo.xml",
+                                    "share/poplab/poplab.html"};
+  for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"})
+    files.push_back(std::string("share/icons/hicolor/") + size + "/apps/" + kAppId + ".png");
+  return files;
+}
+
+// Builds one package of the given CPack generator into `out`; its path.
+std::string makePackage(const std::string& generator, const std::string& out, const std::string& extension) {
+  int status = -1;
+  const std::string log = wintest::runCommand({POPLAB_CPACK, "-G", generator, "-B", out, "--config",
+                                               std::string(POPLAB_BUILD_DIR) + "/CPackConfig.cmake"},
+                                              plainEnv(), &status);
+  EXPECT_EQ(status, 0) << log;
+  for (const auto& e : fs::directory_iterator(out))
+    if (e.path().extension() == extension) return e.path();
+  ADD_FAILURE() << "no " << extension << " made: " << log;
+  return {};
+}
+
 TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
   LabFolder dest(std::vector<std::string>{});
   std::vector<std::string> env = plainEnv();
@@ -49,16 +82,17 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
       {POPLAB_CMAKE, "--install", POPLAB_BUILD_DIR, "--prefix", "/opt/poplab"}, env, &status);
   ASSERT_EQ(status, 0) << out;
   const std::string root = dest.path() + "/opt/poplab";
+  for (const auto& file : installedFiles()) EXPECT_TRUE(fs::is_regular_file(root + "/" + file)) << file;
   for (const char* file : {"lib/poplab/start", "lib/poplab/fleapop", "lib/poplab/germpop", "bin/poplab"}) {
     struct stat st {};
     ASSERT_EQ(stat((root + "/" + file).c_str(), &st), 0) << file;
     EXPECT_TRUE(st.st_mode & S_IXUSR) << file;
   }
-  EXPECT_TRUE(fs::exists(root + "/share/applications/poplab.desktop"));
   EXPECT_GT(fs::file_size(root + "/share/poplab/poplab.html"), 10000u);
   for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"}) {
     platform::RgbImage icon;
-    EXPECT_TRUE(platform::readPng(root + "/share/icons/hicolor/" + size + "/apps/poplab.png", icon)) << size;
+    EXPECT_TRUE(platform::readPng(root + "/share/icons/hicolor/" + size + "/apps/" + kAppId + ".png", icon))
+        << size;
     EXPECT_EQ(std::to_string(icon.width) + "x" + std::to_string(icon.height), size);
   }
   expectPoplabStartsTheLab(root + "/bin/poplab");
@@ -66,31 +100,82 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
 
 TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   LabFolder out(std::vector<std::string>{});
-  int status = -1;
-  const std::string log = wintest::runCommand({POPLAB_CPACK, "-G", "DEB", "-B", out.path(), "--config",
-                                               std::string(POPLAB_BUILD_DIR) + "/CPackConfig.cmake"},
-                                              plainEnv(), &status);
-  ASSERT_EQ(status, 0) << log;
-  std::string deb;
-  for (const auto& e : fs::directory_iterator(out.path()))
-    if (e.path().extension() == ".deb") deb = e.path();
-  ASSERT_FALSE(deb.empty()) << log;
+  const std::string deb = makePackage("DEB", out.path(), ".deb");
+  ASSERT_FALSE(deb.empty());
   const std::string depends = wintest::runCommand({"dpkg-deb", "-f", deb, "Depends"}, plainEnv());
   for (const char* lib : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"})
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
   const std::string contents = wintest::runCommand({"dpkg-deb", "-c", deb}, plainEnv());
-  for (const char* file :
-       {"./usr/bin/poplab", "./usr/lib/poplab/start", "./usr/lib/poplab/fleapop", "./usr/lib/poplab/germpop",
-        "./usr/share/applications/poplab.desktop", "./usr/share/icons/hicolor/256x256/apps/poplab.png",
-        "./usr/share/poplab/poplab.html"})
-    EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+  for (const auto& file : installedFiles())
+    EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
   // What it unpacks to runs as installed.
   const std::string root = out.path() + "/root";
+  int status = -1;
   wintest::runCommand({"dpkg-deb", "-x", deb, root}, plainEnv(), &status);
   ASSERT_EQ(status, 0);
   expectPoplabStartsTheLab(root + "/usr/bin/poplab");
+}
+
+// The RPM holds what the DEB holds, owns none of the system's folders, finds its dependencies
+// from the binaries' libraries, and runs as unpacked.
+TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
+  LabFolder out(std::vector<std::string>{});
+  const std::string rpm = makePackage("RPM", out.path(), ".rpm");
+  ASSERT_FALSE(rpm.empty());
+  auto query = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"rpm", "-qp"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(rpm);
+    return wintest::runCommand(argv, plainEnv());
+  };
+  const std::string header = query({"--queryformat", "%{NAME}|%{VERSION}|%{LICENSE}|%{URL}|%{SUMMARY}"});
+  EXPECT_EQ(header, std::string("poplab|1.0.0|LicenseRef-proprietary|https://github.com/poplab/poplab|") +
+                        "School lab works on the growth of population numbers");
+  EXPECT_NE(query({"-i"}).find("Description"), std::string::npos);
+  const std::string requires_ = query({"-R"});
+  for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
+    EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
+  EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
+  EXPECT_NE(query({"--changelog"}).find("- 1.0.0-1"), std::string::npos);
+  std::vector<std::string> listed;
+  std::istringstream list(query({"-l"}));
+  for (std::string line; std::getline(list, line);) listed.push_back(line);
+  for (const auto& file : installedFiles())
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "/usr/" + file), listed.end()) << file;
+  for (const char* system :
+       {"/usr", "/usr/bin", "/usr/lib", "/usr/share", "/usr/share/applications", "/usr/share/icons/hicolor",
+        "/usr/share/icons/hicolor/48x48/apps", "/usr/share/metainfo"})
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), system), listed.end()) << system << " is the system's";
+  const std::string root = out.path() + "/root";
+  fs::create_directories(root);
+  int status = -1;
+  wintest::runCommand({"sh", "-c", "cd '" + root + "' && rpm2cpio '" + rpm + "' | cpio -idm --quiet"},
+                      plainEnv(), &status);
+  ASSERT_EQ(status, 0);
+  expectPoplabStartsTheLab(root + "/usr/bin/poplab");
+}
+
+// What a software centre and a menu read: valid, without a warning.
+TEST(Install, SoftwareCentreMetadataAndDesktopEntryValidate) {
+  const std::string packaging = std::string(POPLAB_BUILD_DIR) + "/packaging/";
+  int status = -1;
+  const std::string appstream = wintest::runCommand(
+      {"appstreamcli", "validate", "--no-net", "--pedantic", packaging + kAppId + ".metainfo.xml"},
+      plainEnv(), &status);
+  EXPECT_EQ(status, 0) << appstream;
+  // Nothing but the verdict: no error, warning, info or pedantic remark ("W: ...").
+  EXPECT_TRUE(std::regex_match(appstream, std::regex("[^\n]*Validation was successful\\.\n"))) << appstream;
+  const std::string desktop =
+      wintest::runCommand({"desktop-file-validate", packaging + kAppId + ".desktop"}, plainEnv(), &status);
+  EXPECT_EQ(status, 0) << desktop;
+  EXPECT_EQ(desktop, "");
+  // The launcher's window is the one the entry starts; each program keeps its own class.
+  std::ifstream entry(packaging + kAppId + ".desktop");
+  const std::string text((std::istreambuf_iterator<char>(entry)), {});
+  EXPECT_NE(text.find("\nStartupWMClass=start\n"), std::string::npos);
+  EXPECT_EQ(text.find("biologie"), std::string::npos);
 }
 
 }  // namespace
