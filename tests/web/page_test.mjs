@@ -128,8 +128,12 @@ test('a second tab runs on its own, and a click on the page keeps the keys there
   await waitForScreen(second, expected.launcher, 5, 'the launcher in the second tab');
   await first.bringToFront();
   await first.click('#picture');
+  // The space bar typed at once after "2", while fleapop is still starting: it is not lost, and
+  // fleapop takes it once its calibration second is over.
   await first.keyboard.press('2');
-  await waitForScreen(first, expected['fleapop-title'], 5, 'fleapop in the first tab');
+  await first.keyboard.press(' ');
+  await first.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+  assert.equal(await first.title(), 'Изучение роста популяции дафний (модельный эксперимент)');
   assert.equal(differingPixels(await framebuffer(second), expected.launcher), 0);
   await second.bringToFront();
   await second.click('#save');  // the control takes no focus away from the page
