@@ -27,7 +27,8 @@ function chromiumProcesses() {
   const out = {};
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
+      // Chromium's children rewrite their command line as one string with blanks.
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').split(/[\0 ]/);
       if (!cmd[0].includes('chrom')) continue;
       const type = (cmd.find((a) => a.startsWith('--type=')) || '--type=browser').slice(7);
       (out[type] = out[type] || []).push(pid);
@@ -122,41 +123,39 @@ const cpu = (cpuSeconds(watched) - c0) / ((performance.now() - w0) / 1000);
 print(`CPU while the launcher waits (${watched.length} renderer and GPU processes)`, (cpu * 100).toFixed(2),
       '% of a core');
 
-// --- The memo's pace and a run of 20 samples, in a visible tab.
-async function memoAndRun() {
-  await page.goto(pageUrl(''), { waitUntil: 'load' });
-  await page.waitForTimeout(300);
-  await page.keyboard.press('2');
-  await page.waitForTimeout(1600);
+// --- The memo's pace and a run of 20 samples; `beforeRun` is done just before the run's key.
+async function memoAndRun(p, beforeRun = async () => {}) {
+  await p.goto(pageUrl(''), { waitUntil: 'load' });
+  await p.waitForTimeout(300);
+  await p.keyboard.press('2');
+  await p.waitForTimeout(1600);
   const typingStart = performance.now();
-  await page.keyboard.press(' ');
+  await p.keyboard.press(' ');
   // The memo's last line ends in row 23; its last character stands in column 65.
-  await page.waitForFunction(() => {
+  await p.waitForFunction(() => {
     const d = document.getElementById('framebuffer').getContext('2d').getImageData(512, 308, 8, 14).data;
     for (let i = 0; i < d.length; i += 4) if (d[i + 2] === 0xAA && d[i] === 0) return true;
     return false;
   }, null, { timeout: 90000, polling: 5 });
   const typing = (performance.now() - typingStart) / 1000;
-  await page.keyboard.press('a');
-  await page.keyboard.press(' ');
+  await p.keyboard.press('a');
+  await beforeRun();
   const runStart = performance.now();
-  while (!(await captionShown(page))) {
+  await p.keyboard.press(' ');
+  while (!(await captionShown(p))) {
     await new Promise((r) => setTimeout(r, 10));
     if (performance.now() - runStart > 120000) break;
   }
-  const run = (performance.now() - runStart) / 1000;
-  return { typing, run };
+  return { typing, run: (performance.now() - runStart) / 1000 };
 }
-const visible = await memoAndRun();
+const visible = await memoAndRun(page);
 print('memo pace (1350 characters)', (visible.typing / 1350 * 1000).toFixed(1), 'ms a character');
 print('run of 20 samples', visible.run.toFixed(2), 's');
-await browser.close();
 
 // A hidden tab: Chromium aligns a hidden tab's timers to whole seconds. Playwright's pages never
 // become hidden, so the same alignment is put on the page's timers here, for the run alone.
-const throttled = await launch();
-const p = await throttled.newPage({ viewport: { width: 1152, height: 894 } });
-await p.addInitScript(() => {
+const aligned = await newPage();
+await aligned.addInitScript(() => {
   const plain = window.setTimeout;
   window.alignTimers = false;
   window.setTimeout = (f, ms, ...rest) => {
@@ -165,19 +164,6 @@ await p.addInitScript(() => {
     return plain(f, Math.ceil(at / 1000) * 1000 - performance.now(), ...rest);
   };
 });
-await p.goto(pageUrl(''), { waitUntil: 'load' });
-await p.waitForTimeout(300);
-await p.keyboard.press('2');
-await p.waitForTimeout(1600);
-await p.keyboard.press(' ');
-await p.waitForTimeout(40000);  // the memo, typed
-await p.keyboard.press('a');
-await p.evaluate(() => { window.alignTimers = true; });
-const hiddenStart = performance.now();
-await p.keyboard.press(' ');
-while (!(await captionShown(p))) {
-  await new Promise((r) => setTimeout(r, 10));
-  if (performance.now() - hiddenStart > 120000) break;
-}
-print('run of 20 samples, timers aligned to whole seconds', ((performance.now() - hiddenStart) / 1000).toFixed(2), 's');
-await throttled.close();
+const hidden = await memoAndRun(aligned, () => aligned.evaluate(() => { window.alignTimers = true; }));
+print('run of 20 samples, timers aligned to whole seconds', hidden.run.toFixed(2), 's');
+await browser.close();
