@@ -65,7 +65,7 @@ void showTitle(console::Console& con, const ExperimentProfile& profile) {
   }
 }
 
-void experimentMain(console::Console& con, const ExperimentProfile& profile) {
+void experimentMain(console::Console& con, const ExperimentProfile& profile, RunJournal* journal) {
   auto& screen = con.screen;
   const Texts& t = texts();
   screen.setMode(VideoMode::Title);
@@ -84,8 +84,11 @@ void experimentMain(console::Console& con, const ExperimentProfile& profile) {
   SamplingRun sampling(con, profile);
   std::int16_t experimentNumber = 1;
   std::string decidingKey;
+  const auto keep = [journal](const SamplingRun::Counts& counts) {
+    if (journal) journal->keep(counts);
+  };
   do {
-    sampling.run();
+    sampling.run(keep);
     screen.locate(25, 50);
     screen.printText(t.result, false);
     screen.printNumber(experimentNumber, false);

@@ -5,11 +5,14 @@
 
 #include "console/Console.h"
 #include "experiment/ExperimentProfile.h"
+#include "experiment/RunJournal.h"
 
 namespace poplab::experiment {
 
-// Never returns: it ends by handing over to the launcher.
-[[noreturn]] void experimentMain(console::Console& con, const ExperimentProfile& profile);
+// Never returns: it ends by handing over to the launcher. Each run that completes all 20
+// samples goes to `journal`, if there is one.
+[[noreturn]] void experimentMain(console::Console& con, const ExperimentProfile& profile,
+                                 RunJournal* journal = nullptr);
 
 void showTitle(console::Console& con, const ExperimentProfile& profile);
 

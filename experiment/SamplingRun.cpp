@@ -10,7 +10,7 @@ namespace {
 Point pt(int x, int y) { return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 }  // namespace
 
-void SamplingRun::run() {
+void SamplingRun::run(const std::function<void(const Counts&)>& completed) {
   auto& screen = con_.screen;
   paintChartBackground();
   drawAxes();
@@ -19,6 +19,7 @@ void SamplingRun::run() {
   screen.drawBox(pt(0, 0), pt(639, 348), 15);
   screen.setColor(1, 7);
   std::int16_t x = 36;
+  Counts counts{};
   for (std::int16_t n = 1; n <= 20; ++n) {
     std::int16_t sample = profile_.baseValues[static_cast<std::size_t>(readPosition_++)];
     perturbValue(sample);
@@ -30,6 +31,8 @@ void SamplingRun::run() {
     const auto y = static_cast<std::int16_t>(330 - profile_.countDivisor * count);
     screen.drawCircle({x, y}, 3.0f, 1);
     screen.floodFill({x, y}, 1, 1);
+    counts[static_cast<std::size_t>(n - 1)] = count;
+    if (n == 20 && completed) completed(counts);
     con_.sleepSeconds(1);
     x = static_cast<std::int16_t>(x + 25);
   }

@@ -2,7 +2,9 @@
 // one a second, each listed in the side table and plotted as a filled dot.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "console/Console.h"
 #include "experiment/ExperimentProfile.h"
@@ -13,8 +15,10 @@ class SamplingRun {
  public:
   SamplingRun(console::Console& con, const ExperimentProfile& profile) : con_(con), profile_(profile) {}
 
+  using Counts = std::array<std::int16_t, 20>;
   // Draws the chart and takes, lists and plots 20 samples from the read position on.
-  void run();
+  // `completed`, if given, gets the 20 counts once the 20th dot is drawn, before its pause.
+  void run(const std::function<void(const Counts&)>& completed = {});
   // The index of the next base value to take, 0 to 20.
   int readPosition() const { return readPosition_; }
   void rewind() { readPosition_ = 0; }

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlHost.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "platform/PcKeyboard.h"
 #include "platform/sdl/ProgramFile.h"
@@ -146,6 +148,7 @@ SdlHost::SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover
   displayFd_ = x11::connectionFd(window_);
   windowed_ = handover_.window ? *handover_.window : placement();
   windowed_.fullscreen = false;
+  if (pipe2(announcedWake_, O_CLOEXEC | O_NONBLOCK) != 0) announcedWake_[0] = announcedWake_[1] = -1;
 }
 
 SdlHost::~SdlHost() { closeDown(); }
@@ -159,6 +162,31 @@ void SdlHost::closeDown() {
     SDL_Quit();
   }
   window_ = nullptr;
+  if (onClosing_) std::exchange(onClosing_, nullptr)();
+}
+
+void SdlHost::announce(std::string text) {
+  {
+    std::lock_guard lock(announcedMutex_);
+    announced_ = std::move(text);
+  }
+  if (announcedWake_[1] >= 0) {
+    const char byte = 1;
+    const ssize_t written = ::write(announcedWake_[1], &byte, 1);  // a full pipe wakes already
+    static_cast<void>(written);
+  }
+}
+
+void SdlHost::showAnnounced() {
+  char drain[64];
+  while (announcedWake_[0] >= 0 && ::read(announcedWake_[0], drain, sizeof drain) > 0) {
+  }
+  std::string text;
+  {
+    std::lock_guard lock(announcedMutex_);
+    text = std::exchange(announced_, std::string());
+  }
+  if (!text.empty() && window_) confirm(text);
 }
 
 double SdlHost::now() {
@@ -243,13 +271,13 @@ void SdlHost::sleepUntil(double deadline) {
     return;
   }
   // Asleep until the display has something for us or a signal came: no periodic wake-up.
-  pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+  pollfd fds[3] = {{displayFd_, POLLIN, 0}, {announcedWake_[0], POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
   timespec timeout{};
   if (left >= 0) {
     timeout.tv_sec = static_cast<time_t>(left);
     timeout.tv_nsec = static_cast<long>((left - static_cast<double>(timeout.tv_sec)) * 1e9);
   }
-  ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &timeout, nullptr);
+  ppoll(fds, fds[2].fd >= 0 ? 3 : 2, left < 0 ? nullptr : &timeout, nullptr);
   checkSignals();
 }
 
@@ -260,6 +288,7 @@ bool SdlHost::pump() {
     handle(event);
     any = true;
   }
+  showAnnounced();
   checkSignals();
   return any;
 }

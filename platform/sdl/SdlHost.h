@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ class SdlHost final : public Host {
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
+  // Shows `text` in the window's title for a few seconds, as screenshots are confirmed. Any
+  // thread may call it; the window shows it at its next event or wait.
+  void announce(std::string text);
+  // Called once as the program closes down (window closed, signal, hand-over), after the
+  // window is gone: what must be finished before the process ends.
+  void onClosing(std::function<void()> finish) { onClosing_ = std::move(finish); }
+
  private:
   SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover);
 
@@ -65,6 +74,7 @@ class SdlHost final : public Host {
   // Shows `text` as the window's title for a few seconds.
   void confirm(const std::string& text);
   void restoreTitleIfDue();
+  void showAnnounced();
   // The window's place and size now, as the next program should take them.
   WindowPlacement placement() const;
   void closeDown();
@@ -87,6 +97,10 @@ class SdlHost final : public Host {
   WindowPlacement windowed_;              // the place and size before going fullscreen
   bool keyWentDown_ = false;
   double titleRestoreAt_ = -1;  // when a confirmation in the title ends
+  std::function<void()> onClosing_;
+  std::mutex announcedMutex_;
+  std::string announced_;            // from announce(), not shown yet
+  int announcedWake_[2] = {-1, -1};  // readable once something was announced
 };
 
 }  // namespace poplab::platform

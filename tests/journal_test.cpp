@@ -1,0 +1,290 @@
+// The journal's own forms: the CSV as a spreadsheet with a Russian locale reads it, the CSV as
+// people and spreadsheets leave it, gathering runs from many files, and the class's chart read
+// back through its own axes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "journal/Chart.h"
+#include "journal/Csv.h"
+#include "journal/Names.h"
+#include "journal/RunSet.h"
+
+using namespace poplab::journal;
+using JRun = poplab::journal::Run;
+
+namespace {
+
+JRun runOf(int minute, int base) {
+  JRun r;
+  r.at = {2026, 12, 23, 17, minute, 5};
+  for (int i = 0; i < kSamples; ++i)
+    r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(base + 3 * i);
+  return r;
+}
+
+std::vector<std::string> split(const std::string& s, const std::string& sep) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + sep.size())
+    out.push_back(s.substr(from, at - from));
+  out.push_back(s.substr(from));
+  return out;
+}
+
+TEST(JournalCsv, ThreeRunsReadAsASpreadsheetWithARussianLocaleReadsThem) {
+  const std::vector<JRun> runs = {runOf(1, 6), runOf(2, 7), runOf(3, 5)};
+  const std::string text = journalText(Experiment::Daphnia, runs);
+  // Calc and Excel take UTF-8 from the byte-order mark, rows from the line ends, cells from ";".
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  std::vector<std::string> lines = split(text.substr(3), "\r\n");
+  ASSERT_EQ(lines.back(), "");  // every row ended
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 4u);
+  std::vector<std::string> header = {"Дата", "Время"};
+  for (int n = 1; n <= 20; ++n) header.push_back("День " + std::to_string(n));
+  EXPECT_EQ(split(lines[0], ";"), header);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::vector<std::string> cells = split(lines[r + 1], ";");
+    ASSERT_EQ(cells.size(), 22u);
+    // A Russian locale's date and time forms, so they become a date and a time, not text.
+    EXPECT_EQ(cells[0], "23.12.2026");
+    EXPECT_TRUE(std::regex_match(cells[1], std::regex("17:0[123]:05"))) << cells[1];
+    for (int i = 0; i < 20; ++i) {
+      // Plain whole numbers: no sign, no blank, nothing a spreadsheet could take for a formula.
+      EXPECT_TRUE(std::regex_match(cells[2 + i], std::regex("[0-9]+")));
+      EXPECT_EQ(std::stoi(cells[2 + i]), runs[r].counts[static_cast<std::size_t>(i)]);
+    }
+  }
+  const ReadJournal back = readJournal(text);
+  ASSERT_EQ(back.experiment, Experiment::Daphnia);
+  EXPECT_EQ(back.runs, runs);
+  EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[21] == "Час 20");
+}
+
+TEST(JournalCsv, ReadsWhatPeopleAndSpreadsheetsLeaveAndRefusesOtherTables) {
+  const JRun a = runOf(1, 6), b = runOf(2, 7);
+  const std::string header = headerRow(Experiment::Daphnia);
+  const std::string rowA = runRow(a), rowB = runRow(b);
+  std::string quoted = "\"" + rowA + "\"";
+  for (std::size_t at = 0; (at = quoted.find(';', at)) != std::string::npos; at += 3)
+    quoted.replace(at, 1, "\";\"");
+  std::string shortTime = rowB;
+  shortTime.replace(shortTime.find(":05"), 3, "");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<Experiment> experiment;
+    std::vector<JRun> runs;
+  };
+  JRun bMinute = b;
+  bMinute.at.second = 0;
+  const Case cases[] = {
+      {"Windows line ends, no mark",
+       header + "\r\n" + rowA + "\r\n" + rowB + "\r\n",
+       Experiment::Daphnia,
+       {a, b}},
+      {"Unix line ends", header + "\n" + rowA + "\n", Experiment::Daphnia, {a}},
+      {"old Mac line ends", header + "\r" + rowA + "\r" + rowB, Experiment::Daphnia, {a, b}},
+      {"extra columns and a comment column",
+       header + ";Заметки\n" + rowA + ";7Б, Иванов\n",
+       Experiment::Daphnia,
+       {a}},
+      {"comment lines and a mean row",
+       "Опыты 7Б класса\n" + header + "\n# пропуск\n" + rowA + "\nСреднее;;6;7\n\n",
+       Experiment::Daphnia,
+       {a}},
+      {"quoted by a spreadsheet", header + "\n" + quoted + "\n", Experiment::Daphnia, {a}},
+      {"time saved without seconds", header + "\n" + shortTime + "\n", Experiment::Daphnia, {bMinute}},
+      {"ISO date", header + "\n2026-12-23" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"rows removed: header alone", "\xEF\xBB\xBF" + header + "\r\n", Experiment::Daphnia, {}},
+      {"the microbes' journal",
+       headerRow(Experiment::Microbes) + "\n" + rowA + "\n",
+       Experiment::Microbes,
+       {a}},
+      {"formula and text in count cells are no run",
+       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";=1+1\n" + rowB.substr(0, 20) + "abc" +
+           rowB.substr(20) + "\n",
+       Experiment::Daphnia,
+       {}},
+      {"negative and huge counts are no run",
+       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";-5\n" + rowA.substr(0, rowA.rfind(';')) +
+           ";99999\n",
+       Experiment::Daphnia,
+       {}},
+      {"impossible dates are no run",
+       header + "\n31.02.2026" + rowA.substr(10) + "\n",
+       Experiment::Daphnia,
+       {}},
+      {"saved with commas",
+       [&] {
+         std::string s = header + "\n" + rowA + "\n";
+         for (char& c : s)
+           if (c == ';') c = ',';
+         return s;
+       }(),
+       std::nullopt,
+       {}},
+      {"saved with tabs",
+       [&] {
+         std::string s = header + "\n" + rowA + "\n";
+         for (char& c : s)
+           if (c == ';') c = '\t';
+         return s;
+       }(),
+       std::nullopt,
+       {}},
+      {"saved in Windows-1251",
+       "\xc4\xe0\xf2\xe0;\xc2\xf0\xe5\xec\xff" + header.substr(header.find(";", 12)) + "\n" + rowA + "\n",
+       std::nullopt,
+       {}},
+      {"runs before any header", rowA + "\n" + header + "\n" + rowB + "\n", std::nullopt, {}},
+      {"empty", "", std::nullopt, {}},
+      {"a picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    const ReadJournal read = readJournal(c.text);
+    EXPECT_EQ(read.experiment, c.experiment) << c.what;
+    EXPECT_EQ(read.runs, c.runs) << c.what;
+  }
+}
+
+TEST(JournalCsv, AnAppendedRowKeepsTheFilesLineEndsAndEndsAnUnendedLastLine) {
+  const JRun a = runOf(1, 6), b = runOf(2, 7);
+  const std::string header = headerRow(Experiment::Daphnia);
+  const struct {
+    std::string file, appended;
+  } cases[] = {
+      {journalText(Experiment::Daphnia, {a}), runRow(b) + "\r\n"},
+      {header + "\n" + runRow(a) + "\n", runRow(b) + "\n"},
+      {header + "\r\n" + runRow(a), "\r\n" + runRow(b) + "\r\n"},
+      {header, "\r\n" + runRow(b) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(appendedRow(readJournal(c.file), b), c.appended);
+    EXPECT_EQ(readJournal(c.file + c.appended).runs.back(), b);
+  }
+}
+
+TEST(JournalRunSet, GathersEachRunOnceInTheOrderFirstSeen) {
+  RunSet set;
+  const JRun a = runOf(1, 6), b = runOf(2, 7), c = runOf(3, 5);
+  JRun aOtherCounts = a;
+  aOtherCounts.counts[19] += 1;  // the same minute on another pupil's machine
+  for (const JRun& r : {a, b}) EXPECT_TRUE(set.add(r));
+  EXPECT_FALSE(set.add(b));
+  EXPECT_TRUE(set.add(c));
+  EXPECT_FALSE(set.add(a));
+  EXPECT_TRUE(set.add(aOtherCounts));
+  EXPECT_EQ(set.runs(), (std::vector<JRun>{a, b, c, aOtherCounts}));
+}
+
+// The chart's points in counts, read back through the labels of its vertical axis.
+struct ReadChart {
+  std::vector<std::vector<double>> runs;
+  std::vector<double> mean, lowest, highest;
+  std::string text;
+};
+
+std::vector<std::pair<double, double>> pointsOf(const std::string& list) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(list);
+  double x, y;
+  char comma;
+  while (in >> x >> comma >> y) points.push_back({x, y});
+  return points;
+}
+
+ReadChart readChart(const std::string& svg) {
+  ReadChart chart;
+  chart.text = svg;
+  std::smatch m;
+  std::vector<std::pair<double, double>> ticks;  // (y, count)
+  const std::regex tick(R"re(<text class="count" x="[0-9.]+" y="([0-9.]+)">([0-9]+)</text>)re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
+    ticks.push_back({std::stod((*it)[1]) - 5.5, std::stod((*it)[2])});
+  if (ticks.size() < 2) return chart;
+  const auto [y0, v0] = ticks.front();
+  const auto [y1, v1] = ticks.back();
+  auto countAt = [&](double y) { return v0 + (y - y0) * (v1 - v0) / (y1 - y0); };
+  auto values = [&](const std::vector<std::pair<double, double>>& points) {
+    std::vector<double> v;
+    for (const auto& p : points) v.push_back(countAt(p.second));
+    return v;
+  };
+  const std::string each = svg.substr(svg.find("<g id=\"each\""));
+  const std::regex line(R"re(<polyline stroke-width="1.2" points="([^"]*)")re");
+  for (auto it =
+           std::sregex_iterator(each.begin(), each.begin() + static_cast<long>(each.find("</g>")), line);
+       it != std::sregex_iterator(); ++it)
+    chart.runs.push_back(values(pointsOf((*it)[1])));
+  if (std::regex_search(svg, m, std::regex(R"re(<polyline id="mean"[^>]* points="([^"]*)")re")))
+    chart.mean = values(pointsOf(m[1]));
+  if (std::regex_search(svg, m, std::regex(R"re(<polygon id="range"[^>]* points="([^"]*)")re"))) {
+    const auto band = values(pointsOf(m[1]));
+    chart.highest.assign(band.begin(), band.begin() + 20);
+    chart.lowest.assign(band.rbegin(), band.rbegin() + 20);
+  }
+  return chart;
+}
+
+TEST(JournalChart, DrawsEveryRunItsMeanAndItsRangeOnTheCountsOfItsOwnAxis) {
+  for (const Experiment e : {Experiment::Daphnia, Experiment::Microbes}) {
+    std::vector<JRun> runs;
+    for (int k = 0; k < 7; ++k) {
+      JRun r = runOf(k, 0);
+      for (int i = 0; i < 20; ++i)
+        r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
+            (e == Experiment::Daphnia ? 6 : 30) + (i * i * 7 + k * 13 + i * k) % 47);
+      runs.push_back(r);
+    }
+    const ReadChart chart = readChart(chartSvg(e, runs));
+    ASSERT_EQ(chart.runs.size(), runs.size());
+    ASSERT_EQ(chart.mean.size(), 20u);
+    ASSERT_EQ(chart.lowest.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+      double sum = 0, lo = 1e9, hi = -1;
+      for (std::size_t k = 0; k < runs.size(); ++k) {
+        const double c = runs[k].counts[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(chart.runs[k][static_cast<std::size_t>(i)], c, 0.02);
+        sum += c, lo = std::min(lo, c), hi = std::max(hi, c);
+      }
+      EXPECT_NEAR(chart.mean[static_cast<std::size_t>(i)], sum / 7, 0.02) << i;
+      EXPECT_NEAR(chart.lowest[static_cast<std::size_t>(i)], lo, 0.02) << i;
+      EXPECT_NEAR(chart.highest[static_cast<std::size_t>(i)], hi, 0.02) << i;
+    }
+    // What it says, in Russian; an A4 page.
+    EXPECT_NE(chart.text.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
+    EXPECT_NE(chart.text.find(std::string("Рост численности ") + std::string(namesOf(e).population)),
+              std::string::npos);
+    EXPECT_NE(chart.text.find("7 опытов, 23.12.2026"), std::string::npos);
+    EXPECT_NE(chart.text.find(std::string(namesOf(e).timeAxis)), std::string::npos);
+    EXPECT_NE(chart.text.find("численность, особей"), std::string::npos);
+  }
+  EXPECT_NE(chartSvg(Experiment::Daphnia, {runOf(1, 6)}).find("1 опыт,"), std::string::npos);
+  EXPECT_NE(chartSvg(Experiment::Daphnia, {runOf(1, 6), runOf(2, 6)}).find("2 опыта,"), std::string::npos);
+}
+
+TEST(JournalChart, RendersAsAPicture) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert not installed";
+  char folder[] = "/tmp/poplab-chart-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string svg = std::string(folder) + "/chart.svg", png = std::string(folder) + "/chart.png";
+  std::vector<JRun> runs;
+  for (int k = 0; k < 30; ++k) runs.push_back(runOf(k, 6 + k % 5));
+  std::ofstream(svg) << chartSvg(Experiment::Daphnia, runs);
+  EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + svg + "'").c_str()), 0);
+  std::ifstream in(png, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic, 8), "\x89PNG\r\n\x1a\n");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
