@@ -2,11 +2,16 @@
 #include "console/Console.h"
 #include "experiment/ExperimentMain.h"
 #include "fleapop/Identity.h"
+#include "platform/posix/JournalFile.h"
 #include "platform/sdl/SdlHost.h"
 
 int main() {
   using namespace poplab;
   auto host = platform::SdlHost::openOrExit({fleapop::kName, fleapop::kTitle, 64, appicon::drawAppIcon(64)});
+  // Finished runs go to the documents folder, off this thread; the title says how it went.
+  platform::JournalFile journal(journal::Experiment::Daphnia, platform::journalFolder(),
+                                [&host](const std::string& text) { host->announce(text); });
+  host->onClosing([&journal] { journal.finish(); });
   console::Console con(*host, fleapop::kModule);
-  experiment::experimentMain(con, experiment::daphniaProfile());
+  experiment::experimentMain(con, experiment::daphniaProfile(), &journal);
 }

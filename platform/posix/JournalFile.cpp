@@ -1,6 +1,7 @@
 #include "platform/posix/JournalFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "journal/Chart.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
+#include "platform/posix/UserDirs.h"
 
 namespace poplab::platform {
 
@@ -114,6 +116,7 @@ std::string problemText(int error) {
       return "нет права записи в папку журнала";
     case ENOENT:
     case ENOTDIR:
+    case EEXIST:
       return "нет папки для журнала";
     case ENAMETOOLONG:
       return "слишком длинный путь к папке журнала";
@@ -130,6 +133,8 @@ std::string problemText(int error) {
 enum class Attempt { Kept, Beside, Failed };
 
 }  // namespace
+
+std::string journalFolder() { return userDir("DOCUMENTS", "Documents") + "/poplab"; }
 
 JournalWrite appendToJournal(const std::string& folder, Experiment experiment, const journal::Run& run) {
   JournalWrite result;
@@ -251,6 +256,12 @@ void JournalFile::finish() {
 }
 
 void JournalFile::work() {
+  // SIGINT and SIGTERM are the program's to take, on its own thread.
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGINT);
+  sigaddset(&mask, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &mask, nullptr);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

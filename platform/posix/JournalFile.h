@@ -29,6 +29,10 @@ struct JournalWrite {
   std::string chartFailed;  // the chart was not updated: why, for the user
 };
 
+// Where the journals are: "poplab" in the user's documents folder (~/Документы on a Russian
+// desktop).
+std::string journalFolder();
+
 // Appends `run` to the experiment's journal in `folder` (made if missing) and redraws the
 // chart. Blocks: at most a few seconds waiting for another program's lock.
 JournalWrite appendToJournal(const std::string& folder, journal::Experiment experiment,
