@@ -1,14 +1,27 @@
 # The page: the three programs and the browser host in one self-contained poplab.html.
-add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp)
-target_link_libraries(poplab_web PUBLIC poplab_platform)
+add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
+  platform/web/PageJournal.cpp)
+target_link_libraries(poplab_web PUBLIC poplab_platform poplab_journal)
 
 add_executable(poplab web/main.cpp)
 target_link_libraries(poplab PRIVATE poplab_experiment poplab_launcher poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-set(POPLAB_SHELL ${CMAKE_SOURCE_DIR}/platform/web/shell.html)
+# The shell with the journal's style and script put in.
+set(POPLAB_SHELL ${CMAKE_BINARY_DIR}/shell.html)
+set(POPLAB_SHELL_PARTS ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DIR}/platform/web/journal.css
+  ${CMAKE_SOURCE_DIR}/platform/web/journal.js)
+add_custom_command(OUTPUT ${POPLAB_SHELL}
+  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/platform/web/shell.html -DOUTPUT=${POPLAB_SHELL}
+          -DSTYLE=${CMAKE_SOURCE_DIR}/platform/web/journal.css -DSCRIPT=${CMAKE_SOURCE_DIR}/platform/web/journal.js
+          -P ${CMAKE_SOURCE_DIR}/web/inline.cmake
+  DEPENDS ${POPLAB_SHELL_PARTS} ${CMAKE_SOURCE_DIR}/web/inline.cmake)
+add_custom_target(poplab_shell DEPENDS ${POPLAB_SHELL})
+add_dependencies(poplab poplab_shell)
 set(POPLAB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_poplab.js)
+set(POPLAB_JS_JOURNAL ${CMAKE_SOURCE_DIR}/platform/web/library_journal.js)
 target_link_options(poplab PRIVATE
-  --shell-file ${POPLAB_SHELL} --js-library ${POPLAB_JS_LIBRARY}
+  # (SHELL: keeps the second --js-library, which CMake would take for a repeat and drop.)
+  --shell-file ${POPLAB_SHELL} "SHELL:--js-library ${POPLAB_JS_LIBRARY}" "SHELL:--js-library ${POPLAB_JS_JOURNAL}"
   # The programs wait as they did on the PC, inside their routines: their stacks are set aside
   # while the page goes back to the browser. Only what can be on the stack then needs to know
   # how; asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping),
@@ -18,5 +31,5 @@ target_link_options(poplab PRIVATE
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
-set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY}
+set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY} ${POPLAB_JS_JOURNAL}
   ${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt)
