@@ -1,7 +1,8 @@
 #include "journal/Chart.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 #include "journal/Csv.h"
@@ -24,12 +25,16 @@ double xOf(int sample) {  // sample 1 to 20
   return kLeft + kInset + (sample - 1) * (kRight - kLeft - 2 * kInset) / (kSamples - 1);
 }
 
+// A coordinate to the hundredth, without trailing zeros: "412.5", "80".
 std::string num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
+  const long hundredths = std::lround(v * 100);
+  const long whole = hundredths / 100, part = std::labs(hundredths % 100);
+  std::string s = (hundredths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+  if (part != 0) {
+    s += '.';
+    s += static_cast<char>('0' + part / 10);
+    if (part % 10) s += static_cast<char>('0' + part % 10);
+  }
   return s;
 }
 

@@ -1,7 +1,6 @@
 #include "journal/Csv.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "journal/Names.h"
 
@@ -127,15 +126,33 @@ std::string headerRow(Experiment experiment) {
   return row;
 }
 
+namespace {
+// `value` in `width` digits with leading zeros (the last `width` digits of a larger one).
+void appendDigits(std::string& text, int value, int width) {
+  const std::size_t at = text.size();
+  text.resize(at + static_cast<std::size_t>(width));
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+}
+}  // namespace
+
 std::string dateText(const Stamp& at) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", at.day % 100, at.month % 100, at.year % 10000);
+  std::string text;
+  appendDigits(text, at.day, 2);
+  text += '.';
+  appendDigits(text, at.month, 2);
+  text += '.';
+  appendDigits(text, at.year, 4);
   return text;
 }
 
 std::string timeText(const Stamp& at) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", at.hour % 100, at.minute % 100, at.second % 100);
+  std::string text;
+  appendDigits(text, at.hour, 2);
+  text += ':';
+  appendDigits(text, at.minute, 2);
+  text += ':';
+  appendDigits(text, at.second, 2);
   return text;
 }
 
