@@ -25,15 +25,14 @@ double xOf(int sample) {  // sample 1 to 20
   return kLeft + kInset + (sample - 1) * (kRight - kLeft - 2 * kInset) / (kSamples - 1);
 }
 
-// A coordinate to the hundredth, without trailing zeros: "412.5", "80".
+// A coordinate to the tenth of a pixel (a tenth of a millimetre on paper): "412.5", "80".
 std::string num(double v) {
-  const long hundredths = std::lround(v * 100);
-  const long whole = hundredths / 100, part = std::labs(hundredths % 100);
-  std::string s = (hundredths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+  const long tenths = std::lround(v * 10);
+  const long whole = tenths / 10, part = std::labs(tenths % 10);
+  std::string s = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
   if (part != 0) {
     s += '.';
-    s += static_cast<char>('0' + part / 10);
-    if (part % 10) s += static_cast<char>('0' + part % 10);
+    s += static_cast<char>('0' + part);
   }
   return s;
 }
@@ -129,19 +128,21 @@ std::string chartSvg(Experiment experiment, const std::vector<Run>& runs) {
     svg += "/>\n";
   }
 
-  // Every run: a thin line, and its dots as round ends of zero-length strokes (small for many).
-  svg += "<g id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) + "\" stroke-opacity=\"0.7\">\n";
-  std::string dots;
+  // Every run: a thin line with a dot at each sample (markers: no extra points to write).
+  svg +=
+      "<defs><marker id=\"dot\" viewBox=\"-3 -3 6 6\" markerWidth=\"5\" markerHeight=\"5\" "
+      "markerUnits=\"userSpaceOnUse\"><circle r=\"2.5\" fill=\"" +
+      std::string(kRunColour) + "\"/></marker></defs>\n";
+  svg += "<g id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) +
+         "\" stroke-opacity=\"0.7\" marker-start=\"url(#dot)\" marker-mid=\"url(#dot)\" "
+         "marker-end=\"url(#dot)\">\n";
   for (const Run& run : runs) {
     svg += "<polyline stroke-width=\"1.2\" points=\"";
-    for (int n = 1; n <= kSamples; ++n) {
-      const std::string x = num(xOf(n)), y = num(yOf(run.counts[static_cast<std::size_t>(n - 1)]));
-      svg += x + "," + y + (n < kSamples ? " " : "");
-      dots += "M" + x + " " + y + "h0";
-    }
+    for (int n = 1; n <= kSamples; ++n)
+      svg += num(xOf(n)) + "," + num(yOf(run.counts[static_cast<std::size_t>(n - 1)])) +
+             (n < kSamples ? " " : "");
     svg += "\"/>\n";
   }
-  if (!dots.empty()) svg += "<path stroke-width=\"5\" stroke-linecap=\"round\" d=\"" + dots + "\"/>\n";
   svg += "</g>\n";
 
   // The mean, thick, over everything.

@@ -30,6 +30,8 @@ target_link_options(poplab PRIVATE
   -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt -sMALLOC=emmalloc
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
-  -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
+  -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV
+  # A class's journal of thousands of runs and its chart need more than the programs' 16 MB.
+  -sALLOW_MEMORY_GROWTH=1)
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY} ${POPLAB_JS_JOURNAL}
   ${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt)

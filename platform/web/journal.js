@@ -19,6 +19,7 @@
     microbes: { title: 'Бактерии', heading: 'Бактерии (20 часов)', sample: 'Час', file: 'Бактерии.csv' }
   };
   var LARGEST_FILE = 64 << 20;
+  var FOLD_TABLE_AFTER = 40;  // runs; a longer table is folded until asked for
 
   var journal = {
     rows: { daphnia: [], microbes: [] },   // in the order kept
@@ -231,42 +232,33 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
   }
 
+  // The rows are the journal's own (digits, ".", ":" and ";" only, checked as they came in),
+  // so they go into the table as text in one piece: a class's hundreds of runs at once.
   function table(kind) {
     var rows = journal.rows[kind];
-    var t = element('table');
-    var head = element('thead'), hr = element('tr');
-    ['№', 'Дата', 'Время'].forEach(function (h) { hr.appendChild(element('th', '', h)); });
-    for (var n = 1; n <= 20; ++n) hr.appendChild(element('th', '', NAMES[kind].sample + ' ' + n));
-    head.appendChild(hr);
-    t.appendChild(head);
-    var body = element('tbody');
     var sums = new Array(20).fill(0);
+    var html = ['<table><thead><tr><th>№</th><th>Дата</th><th>Время</th>'];
+    for (var n = 1; n <= 20; ++n) html.push('<th>' + NAMES[kind].sample + ' ' + n + '</th>');
+    html.push('</tr></thead><tbody>');
     rows.forEach(function (row, index) {
       var cells = row.split(';');
-      var tr = element('tr');
-      tr.appendChild(element('th', '', String(index + 1)));
-      for (var i = 0; i < cells.length && i < 22; ++i) {
-        tr.appendChild(element('td', '', cells[i]));
-        if (i >= 2) sums[i - 2] += Number(cells[i]);
-      }
-      body.appendChild(tr);
+      for (var i = 2; i < 22; ++i) sums[i - 2] += Number(cells[i]);
+      html.push('<tr><th>' + (index + 1) + '</th><td>' + cells.slice(0, 22).join('</td><td>') + '</td></tr>');
     });
-    var mean = element('tr', 'mean');
-    mean.appendChild(element('th', '', 'Среднее'));
-    mean.appendChild(element('td', '', ''));
-    mean.appendChild(element('td', '', ''));
-    sums.forEach(function (s) { mean.appendChild(element('td', '', decimal(s / rows.length))); });
-    body.appendChild(mean);
-    t.appendChild(body);
+    html.push('<tr class="mean"><th>Среднее</th><td></td><td></td>');
+    sums.forEach(function (s) { html.push('<td>' + decimal(s / rows.length) + '</td>'); });
+    html.push('</tr></tbody></table>');
     var box = element('div', 'table');
-    box.appendChild(t);
+    box.innerHTML = html.join('');
     return box;
   }
 
   var svgParser = new DOMParser();
-  var renderCount = 0;
+  var parts = {};  // kind: {key, element}: a part stays as drawn while its runs stay the same
 
-  function part(kind, count) {
+  // One experiment's part: heading, chart, "Скачать CSV", table. The chart comes from the
+  // journal module; the table follows it, so that the chart shows first.
+  function part(kind) {
     var box = element('div', 'part');
     box.dataset.kind = kind;
     box.appendChild(element('h3', '', NAMES[kind].heading + ': опытов ' + journal.rows[kind].length));
@@ -277,31 +269,43 @@
       journal.csv(kind).then(function (bytes) { download(bytes, NAMES[kind].file, 'text/csv;charset=utf-8'); });
     }));
     box.appendChild(controls);
-    box.appendChild(table(kind));
+    // A class's hundreds of runs: the table folded, made when opened.
+    var count = journal.rows[kind].length;
+    if (count <= FOLD_TABLE_AFTER) {
+      box.appendChild(table(kind));
+    } else {
+      var fold = element('details', 'runs');
+      fold.appendChild(element('summary', '', 'Таблица опытов (' + count + ')'));
+      fold.addEventListener('toggle', function () {
+        if (fold.open && fold.children.length === 1) fold.appendChild(table(kind));
+      });
+      var summary = fold.firstChild;
+      summary.tabIndex = -1;
+      summary.addEventListener('mousedown', function (event) { event.preventDefault(); });
+      box.appendChild(fold);
+    }
     journal.chart(kind).then(function (svg) {
-      if (count !== renderCount) return;  // drawn anew meanwhile
       var doc = svgParser.parseFromString(svg, 'image/svg+xml');
-      chart.textContent = '';
       chart.appendChild(document.importNode(doc.documentElement, true));
       if (journal.onChart) journal.onChart(kind);
-    }).catch(function () {});
+    }).catch(function (error) {
+      chart.appendChild(element('p', 'refused', 'График не удалось нарисовать: ' + error));
+    });
     return box;
   }
 
   function render() {
-    var count = ++renderCount;
-    section.textContent = '';
     var heading = element('h2', '', 'Журнал опытов');
     heading.id = 'journal-heading';
-    section.appendChild(heading);
+    var top = [heading];
     var any = journal.rows.daphnia.length + journal.rows.microbes.length > 0;
-    section.appendChild(element('p', 'note', any
+    top.push(element('p', 'note', any
       ? 'Каждый опыт, доведённый до 20-й пробы, записан здесь. Файлы CSV учеников (с компьютера или со страницы) ' +
         'можно добавить сюда: получится общий график класса.'
       : 'Здесь появится каждый опыт, доведённый до 20-й пробы: график, таблица и файл CSV для электронной таблицы. ' +
         'Учитель может собрать сюда файлы CSV всех учеников.'));
     if (!journal.stored) {
-      section.appendChild(element('p', 'warning',
+      top.push(element('p', 'warning',
         'Браузер не даёт сохранять данные: журнал хранится, только пока открыта эта страница. Скачайте CSV, чтобы не потерять опыты.'));
     }
     var controls = element('div', 'controls');
@@ -315,9 +319,18 @@
         b.replaceWith(ask);
       }));
     }
-    section.appendChild(controls);
-    journal.lines.forEach(function (line) { section.appendChild(element('p', line.refused ? 'refused' : 'note', line.text)); });
-    KINDS.forEach(function (kind) { if (journal.rows[kind].length) section.appendChild(part(kind, count)); });
+    top.push(controls);
+    journal.lines.forEach(function (line) { top.push(element('p', line.refused ? 'refused' : 'note', line.text)); });
+    KINDS.forEach(function (kind) {
+      var key = journal.generation + ':' + journal.rows[kind].length;
+      if (!journal.rows[kind].length) {
+        delete parts[kind];
+      } else if (!parts[kind] || parts[kind].key !== key) {
+        parts[kind] = { key: key, element: part(kind) };
+      }
+      if (parts[kind]) top.push(parts[kind].element);
+    });
+    section.replaceChildren.apply(section, top);
   }
 
   // A way down to the section from the bar under the picture.

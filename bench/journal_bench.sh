@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds poplab.html and the class's journals, and prints the page's journal figures.
+#   bench/journal_bench.sh [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh test
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j"$(nproc)" --target classjournal >/dev/null
+cmake --preset web >/dev/null
+cmake --build --preset web --parallel >/dev/null
+POPLAB_PAGE="$PWD/build/web/poplab.html" POPLAB_CLASSJOURNAL="$PWD/build/test/bin/classjournal" \
+  exec node bench/journal_bench.mjs "$@"
