@@ -52,6 +52,7 @@ std::vector<std::string> installedFiles() {
                                     "lib/poplab/start",
                                     "lib/poplab/fleapop",
                                     "lib/poplab/germpop",
+                                    "lib/poplab/journal-folder",
                                     "share/applications/" + kAppId + ".desktop",
                                     "share/metainfo/" + kAppId + ".metainfo.xml",
                                     "share/poplab/poplab.html"};
@@ -71,6 +72,26 @@ std::string makePackage(const std::string& generator, const std::string& out, co
     if (e.path().extension() == extension) return e.path();
   ADD_FAILURE() << "no " << extension << " made: " << log;
   return {};
+}
+
+// The desktop entry's "Журнал опытов" (`poplab --journal`): the journals' folder, made if need
+// be, handed to the file manager (here a stand-in xdg-open that notes what it was given).
+void expectJournalActionOpensTheFolder(const std::string& poplab) {
+  LabFolder home(std::vector<std::string>{});
+  fs::create_directory(home.path() + "/bin");
+  const std::string opener = home.path() + "/bin/xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/opened\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string docs = home.path() + "/Документы; rm -rf $HOME";  // only ever a name
+  std::vector<std::string> env = {"PATH=" + home.path() + "/bin:/usr/bin:/bin", "HOME=" + home.path(),
+                                  "XDG_DOCUMENTS_DIR=" + docs};
+  int status = -1;
+  const std::string out = wintest::runCommand({poplab, "--journal"}, env, &status);
+  EXPECT_EQ(status, 0) << out;
+  std::ifstream opened(home.path() + "/opened");
+  const std::string text((std::istreambuf_iterator<char>(opened)), {});
+  EXPECT_EQ(text, docs + "/poplab\n");
+  EXPECT_TRUE(fs::is_directory(docs + "/poplab"));
 }
 
 TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
@@ -96,6 +117,7 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
     EXPECT_EQ(std::to_string(icon.width) + "x" + std::to_string(icon.height), size);
   }
   expectPoplabStartsTheLab(root + "/bin/poplab");
+  expectJournalActionOpensTheFolder(root + "/bin/poplab");
 }
 
 TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
@@ -175,6 +197,12 @@ TEST(Install, SoftwareCentreMetadataAndDesktopEntryValidate) {
   std::ifstream entry(packaging + kAppId + ".desktop");
   const std::string text((std::istreambuf_iterator<char>(entry)), {});
   EXPECT_NE(text.find("\nStartupWMClass=start\n"), std::string::npos);
+  // "Журнал опытов" opens the journals' folder.
+  EXPECT_NE(
+      text.find(
+          "\nActions=journal;\n\n[Desktop Action journal]\nName=Journal of runs\nName[ru]=Журнал опытов\n"
+          "Exec=poplab --journal\n"),
+      std::string::npos);
   EXPECT_EQ(text.find("biologie"), std::string::npos);
 }
 
