@@ -37,6 +37,11 @@ std::string num(double v) {
   return s;
 }
 
+// A class's hundreds of lines fade so that the band and the mean stay in view.
+double runOpacity(std::size_t runs) {
+  return runs <= 10 ? 0.7 : std::max(0.1, 0.7 * std::sqrt(10.0 / static_cast<double>(runs)));
+}
+
 // A tick step of 1, 2 or 5 times a power of ten that gives at most 10 divisions.
 int tickStep(int top) {
   for (int power = 1;; power *= 10)
@@ -132,9 +137,11 @@ std::string chartSvg(Experiment experiment, const std::vector<Run>& runs) {
   svg +=
       "<defs><marker id=\"dot\" viewBox=\"-3 -3 6 6\" markerWidth=\"5\" markerHeight=\"5\" "
       "markerUnits=\"userSpaceOnUse\"><circle r=\"2.5\" fill=\"" +
-      std::string(kRunColour) + "\"/></marker></defs>\n";
-  svg += "<g id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) +
-         "\" stroke-opacity=\"0.7\" marker-start=\"url(#dot)\" marker-mid=\"url(#dot)\" "
+      std::string(kRunColour) + "\" fill-opacity=\"" + num(std::min(1.0, runOpacity(runs.size()) * 1.4)) +
+      "\"/></marker></defs>\n";
+  svg += "<g id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) + "\" stroke-opacity=\"" +
+         num(runOpacity(runs.size())) +
+         "\" marker-start=\"url(#dot)\" marker-mid=\"url(#dot)\" "
          "marker-end=\"url(#dot)\">\n";
   for (const Run& run : runs) {
     svg += "<polyline stroke-width=\"1.2\" points=\"";

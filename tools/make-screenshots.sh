@@ -5,10 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BUILD_PAGE=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target screenshots >/dev/null
+cmake --build build/release -j"$(nproc)" --target screenshots classjournal >/dev/null
 mkdir -p docs/screenshots
 build/release/bin/screenshots docs/screenshots
 cmake --preset web >/dev/null
 cmake --build --preset web --parallel >/dev/null
 POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png
+# A class's journal: 30 pupils' files, made by the real programs, merged in the page.
+class_dir="$(mktemp -d)"
+build/release/bin/classjournal "$class_dir" 30 10
+POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/journal-screenshot.mjs "$class_dir" docs/screenshots/journal.png
+rm -rf "$class_dir"
 ls docs/screenshots
