@@ -1,17 +1,19 @@
+#include <string>
+
 #include "appicon/AppIcon.h"
-#include "console/Console.h"
-#include "experiment/ExperimentMain.h"
-#include "fleapop/Identity.h"
 #include "platform/posix/JournalFile.h"
 #include "platform/sdl/SdlHost.h"
+#include "programs/ProgramMain.h"
 
 int main() {
   using namespace poplab;
-  auto host = platform::SdlHost::openOrExit({fleapop::kName, fleapop::kTitle, 64, appicon::drawAppIcon(64)});
+  const programs::Program& program = programs::kFleapop;
+  auto host = platform::SdlHost::openOrExit(
+      {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
   // Finished runs go to the documents folder, off this thread; the title says how it went.
-  platform::JournalFile journal(journal::Experiment::Daphnia, platform::journalFolder(),
+  platform::JournalFile journal(*programs::journalOf(program), platform::journalFolder(),
                                 [&host](const std::string& text) { host->announce(text); });
   host->onClosing([&journal] { journal.finish(); });
-  console::Console con(*host, fleapop::kModule);
-  experiment::experimentMain(con, experiment::daphniaProfile(), &journal);
+  console::Console con(*host, std::string(program.module));
+  programs::runMain(program, con, &journal);
 }

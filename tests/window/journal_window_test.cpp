@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "experiment/ExperimentProfile.h"
-#include "germpop/Identity.h"
+#include "programs/Programs.h"
 #include "journal/Csv.h"
 #include "tests/ExperimentFlow.h"
 #include "tests/HeadlessScreens.h"
@@ -65,7 +65,7 @@ TEST(JournalWindow, AFinishedRunIsKeptWithTheScreensCountsAndConfirmedInTheTitle
   ASSERT_FALSE(w.empty()) << germpop.stderrText();
   EXPECT_EQ(waitForTitle(desk, w, "опыт записан", 30), "опыт записан в журнал: Бактерии.csv");
   // The title comes back after a few seconds.
-  EXPECT_EQ(waitForTitle(desk, w, germpop::kTitle, 10), germpop::kTitle);
+  EXPECT_EQ(waitForTitle(desk, w, std::string(programs::kGermpop.title), 10), std::string(programs::kGermpop.title));
   const auto shot = desk.printScreen(w);
   ASSERT_TRUE(shot);
   const std::vector<int> shown = test::sideTableCounts(wintest::toFramebuffer(*shot));

@@ -3,8 +3,8 @@ add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp 
   platform/web/PageJournal.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform poplab_journal)
 
-add_executable(poplab web/main.cpp)
-target_link_libraries(poplab PRIVATE poplab_experiment poplab_launcher poplab_web)
+add_executable(poplab page/main.cpp)
+target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The shell with the journal's style and script put in.
 set(POPLAB_SHELL ${CMAKE_BINARY_DIR}/shell.html)
@@ -13,8 +13,8 @@ set(POPLAB_SHELL_PARTS ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURC
 add_custom_command(OUTPUT ${POPLAB_SHELL}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/platform/web/shell.html -DOUTPUT=${POPLAB_SHELL}
           -DSTYLE=${CMAKE_SOURCE_DIR}/platform/web/journal.css -DSCRIPT=${CMAKE_SOURCE_DIR}/platform/web/journal.js
-          -P ${CMAKE_SOURCE_DIR}/web/inline.cmake
-  DEPENDS ${POPLAB_SHELL_PARTS} ${CMAKE_SOURCE_DIR}/web/inline.cmake)
+          -P ${CMAKE_SOURCE_DIR}/page/inline.cmake
+  DEPENDS ${POPLAB_SHELL_PARTS} ${CMAKE_SOURCE_DIR}/page/inline.cmake)
 add_custom_target(poplab_shell DEPENDS ${POPLAB_SHELL})
 add_dependencies(poplab poplab_shell)
 set(POPLAB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_poplab.js)
@@ -27,11 +27,11 @@ target_link_options(poplab PRIVATE
   # how; asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping),
   # a third of the size otherwise.
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt -sMALLOC=emmalloc
+  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt -sMALLOC=emmalloc
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV
   # A class's journal of thousands of runs and its chart need more than the programs' 16 MB.
   -sALLOW_MEMORY_GROWTH=1)
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY} ${POPLAB_JS_JOURNAL}
-  ${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt)
+  ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)
