@@ -67,6 +67,46 @@ TEST(JournalCsv, ThreeRunsReadAsASpreadsheetWithARussianLocaleReadsThem) {
   EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[21] == "Час 20");
 }
 
+// The same file through LibreOffice Calc itself (when installed), with a Russian locale and
+// the CSV filter's options for ";" and UTF-8: a date, a time and 20 numbers in each row.
+TEST(JournalCsv, LibreOfficeCalcReadsDatesTimesAndCountsInColumns) {
+  if (std::system("command -v soffice >/dev/null 2>&1 && command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice Calc (libreoffice-calc-nogui) or unzip not installed";
+  char folder[] = "/tmp/poplab-calc-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string dir = folder;
+  const std::vector<JRun> runs = {runOf(1, 6), runOf(2, 7), runOf(3, 5)};
+  std::ofstream(dir + "/Дафнии.csv", std::ios::binary) << journalText(Experiment::Daphnia, runs);
+  const std::string convert = "cd '" + dir + "' && HOME='" + dir +
+                              "' soffice --headless --infilter=CSV:59,34,76,1,,1049 --convert-to ods "
+                              "Дафнии.csv >/dev/null 2>&1 && unzip -p Дафнии.ods content.xml > content.xml";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  std::ifstream in(dir + "/content.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> rows;
+  const std::regex row("<table:table-row[^>]*>(.*?)</table:table-row>");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), row); it != std::sregex_iterator(); ++it)
+    rows.push_back((*it)[1]);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_NE(rows[0].find("<text:p>Дата</text:p>"), std::string::npos);
+  EXPECT_NE(rows[0].find("<text:p>День 20</text:p>"), std::string::npos);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::string& cells = rows[r + 1];
+    EXPECT_NE(cells.find("office:date-value=\"2026-12-23\""), std::string::npos) << cells;
+    EXPECT_NE(cells.find("office:time-value=\"PT17H0" + std::to_string(r + 1) + "M05S\""), std::string::npos)
+        << cells;
+    // Every count a number; equal neighbours may be written once, repeated.
+    std::vector<int> counts;
+    const std::regex number(
+        R"re(<table:table-cell (?:table:number-columns-repeated="([0-9]+)" )?office:value-type="float" office:value="([0-9]+)")re");
+    for (auto it = std::sregex_iterator(cells.begin(), cells.end(), number); it != std::sregex_iterator();
+         ++it)
+      counts.insert(counts.end(), (*it)[1].matched ? std::stoul((*it)[1]) : 1u, std::stoi((*it)[2]));
+    EXPECT_EQ(counts, std::vector<int>(runs[r].counts.begin(), runs[r].counts.end())) << cells;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(JournalCsv, ReadsWhatPeopleAndSpreadsheetsLeaveAndRefusesOtherTables) {
   const JRun a = runOf(1, 6), b = runOf(2, 7);
   const std::string header = headerRow(Experiment::Daphnia);
