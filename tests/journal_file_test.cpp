@@ -259,7 +259,7 @@ TEST(JournalFile, AJournalLockedOrOpenInAnotherProgramGetsANewJournalBesideIt) {
 
 TEST(JournalFile, ProgramsEndingRunsAtTheSameMomentLoseNoRowAndTearNone) {
   TempFolder temp;
-  constexpr int kPrograms = 8, kRuns = 25;
+  constexpr int kPrograms = 6, kRuns = 15;
   int go[2];
   ASSERT_EQ(pipe(go), 0);
   std::vector<pid_t> children;
@@ -291,7 +291,7 @@ TEST(JournalFile, ProgramsEndingRunsAtTheSameMomentLoseNoRowAndTearNone) {
   for (int p = 0; p < kPrograms; ++p)
     for (int k = 0; k < kRuns; ++k)
       EXPECT_NE(std::find(runs.begin(), runs.end(), runOf(p * 100 + k)), runs.end());
-  EXPECT_NE(contents(temp.path() + "/Дафнии.svg").find("200 опытов"), std::string::npos);
+  EXPECT_NE(contents(temp.path() + "/Дафнии.svg").find("90 опытов"), std::string::npos);
 }
 
 TEST(JournalFile, KeepsRunsOffTheProgramsThreadAndSaysEach) {

@@ -26,7 +26,7 @@ using journal::Experiment;
 // A journal larger than this is not one a class made: it is not read, a new one is begun.
 constexpr off_t kLargestJournal = 64 << 20;
 // How long a lock held by another program is waited for before a journal is begun beside it.
-constexpr auto kLockPatience = std::chrono::seconds(2);
+constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr int kMostJournals = 20;
 
 class Fd {
