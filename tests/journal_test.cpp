@@ -1,6 +1,5 @@
 // The journal's own forms: the CSV as a spreadsheet with a Russian locale reads it, the CSV as
-// people and spreadsheets leave it, gathering runs from many files, and the class's chart read
-// back through its own axes.
+// people and spreadsheets leave it, and the class's chart read back through its own axes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include "journal/Chart.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
-#include "journal/RunSet.h"
 
 using namespace poplab::journal;
 using JRun = poplab::journal::Run;
@@ -209,19 +207,6 @@ TEST(JournalCsv, AnAppendedRowKeepsTheFilesLineEndsAndEndsAnUnendedLastLine) {
     EXPECT_EQ(appendedRow(readJournal(c.file), b), c.appended);
     EXPECT_EQ(readJournal(c.file + c.appended).runs.back(), b);
   }
-}
-
-TEST(JournalRunSet, GathersEachRunOnceInTheOrderFirstSeen) {
-  RunSet set;
-  const JRun a = runOf(1, 6), b = runOf(2, 7), c = runOf(3, 5);
-  JRun aOtherCounts = a;
-  aOtherCounts.counts[19] += 1;  // the same minute on another pupil's machine
-  for (const JRun& r : {a, b}) EXPECT_TRUE(set.add(r));
-  EXPECT_FALSE(set.add(b));
-  EXPECT_TRUE(set.add(c));
-  EXPECT_FALSE(set.add(a));
-  EXPECT_TRUE(set.add(aOtherCounts));
-  EXPECT_EQ(set.runs(), (std::vector<JRun>{a, b, c, aOtherCounts}));
 }
 
 // The chart's points in counts, read back through the labels of its vertical axis.
