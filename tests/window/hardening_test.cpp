@@ -148,9 +148,8 @@ TEST(Hardening, ScreenshotsGoWhereTheDesktopsUserDirsSay) {
     platform::RgbImage image;
     ASSERT_TRUE(platform::readPng(folder + "/" + files[0], image));
     EXPECT_EQ(wintest::differingPixels(image, wintest::headlessLauncher()), 0);
-    for (const char* other : {"Изображения", "Pictures"}) {
-      if (std::string(other) != c.folder) EXPECT_TRUE(filesIn(lab.path() + "/" + other).empty()) << c.line;
-    }
+    const char* other = std::string(c.folder) == "Pictures" ? "Изображения" : "Pictures";
+    EXPECT_TRUE(filesIn(lab.path() + "/" + other).empty()) << c.line;
     desk.key(w, {"0"});
     EXPECT_EQ(start.waitForExit(10), 0) << c.line;
   }
