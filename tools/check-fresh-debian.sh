@@ -34,6 +34,12 @@ mountInto /dev --bind /dev
 mountInto /dev/pts --bind /dev/pts
 mountInto /dev/shm -t tmpfs tmpfs
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The certificates this machine trusts of its own (a school's proxy, say) trusted inside too, put
+# there as a school puts them on every machine.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >/dev/null
+fi
 
 # The branch as a bundle, cloned inside as anyone would clone it.
 mkdir -p "$root/srv"
