@@ -1,4 +1,4 @@
-#include "platform/sdl/ScreenshotFile.h"
+#include "platform/posix/ScreenshotFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
