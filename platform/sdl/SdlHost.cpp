@@ -91,8 +91,7 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   x11::installErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !set("WAYLAND_DISPLAY"))
-      fail(WindowFailure::CannotConnect, std::getenv("DISPLAY"));
+    if (!chosen && !set("WAYLAND_DISPLAY")) fail(WindowFailure::CannotConnect, std::getenv("DISPLAY"));
     fail(WindowFailure::Other, SDL_GetError());
   }
   const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -172,7 +172,8 @@ TEST(Window, WithoutADisplayOneLineOnStderrInTheUsersLanguageAndStatusOne) {
       {{"LANG=ru_RU.UTF-8"}, "start: не удаётся открыть окно: нет экрана (не задана переменная DISPLAY)\n"},
       // A display named that no server answers: the X library's own words stay off the terminal.
       {{"LANG=ru_RU.UTF-8", "DISPLAY=:9873"}, "start: не удаётся открыть окно: нет связи с экраном :9873\n"},
-      {{"LANG=en_GB.UTF-8", "DISPLAY=:9873"}, "start: cannot open a window: cannot connect to the display :9873\n"},
+      {{"LANG=en_GB.UTF-8", "DISPLAY=:9873"},
+       "start: cannot open a window: cannot connect to the display :9873\n"},
   };
   for (const Case& c : cases) {
     int status = -1;
