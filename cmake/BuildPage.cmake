@@ -12,7 +12,7 @@ elseif(DEFINED ENV{MAKELEVEL} AND NOT flags MATCHES "(^| )-j( |$)")
 else()
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
-message(STATUS "poplab.html: ${jobs} jobs")
+message(STATUS "poplab.html, parallel jobs: ${jobs}")
 # The inner build is a build of its own: it gets no part of the outer make's settings.
 set(clean ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MAKELEVEL --unset=MFLAGS)
 execute_process(COMMAND ${clean} ${CMAKE_COMMAND} --preset web WORKING_DIRECTORY ${SOURCE_DIR}
