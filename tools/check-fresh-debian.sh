@@ -4,7 +4,8 @@
 # Debian's packages and the npm registry. Needs root and debootstrap; downloads the system
 # (about 50 MB) and then whatever the set-up installs.
 #   sudo tools/check-fresh-debian.sh FOLDER [BRANCH]
-# FOLDER is made if missing and kept afterwards (a second run reuses it); what is mounted in it
+# FOLDER is made if missing and kept afterwards (a second run reuses it, with what the first
+# installed: only the first is a brand-new system); what is mounted in it
 # is unmounted at the end, however the run ends. Extra settings for the run inside (the job
 # limits, say) go through the environment: CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL.
 set -euo pipefail
