@@ -133,24 +133,26 @@ std::string chartSvg(Experiment experiment, const std::vector<Run>& runs) {
     svg += "/>\n";
   }
 
-  // Every run: a thin line with a dot at each sample (markers: no extra points to write).
+  // Every run: a thin line with a dot at each sample (markers: no extra points to write). The
+  // runs are one path, each run a line of its own ("M" begins it): a class's hundreds of runs
+  // are one shape for a browser to lay out, not hundreds.
   svg +=
       "<defs><marker id=\"dot\" viewBox=\"-3 -3 6 6\" markerWidth=\"5\" markerHeight=\"5\" "
       "markerUnits=\"userSpaceOnUse\"><circle r=\"2.5\" fill=\"" +
       std::string(kRunColour) + "\" fill-opacity=\"" + num(std::min(1.0, runOpacity(runs.size()) * 1.4)) +
       "\"/></marker></defs>\n";
-  svg += "<g id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) + "\" stroke-opacity=\"" +
-         num(runOpacity(runs.size())) +
-         "\" marker-start=\"url(#dot)\" marker-mid=\"url(#dot)\" "
-         "marker-end=\"url(#dot)\">\n";
+  svg +=
+      "<path id=\"each\" fill=\"none\" stroke=\"" + std::string(kRunColour) +
+      "\" stroke-width=\"1.2\" stroke-opacity=\"0.6\" stroke-linejoin=\"round\" marker-start=\"url(#dot)\" "
+      "marker-mid=\"url(#dot)\" marker-end=\"url(#dot)\" d=\"";
   for (const Run& run : runs) {
-    svg += "<polyline stroke-width=\"1.2\" points=\"";
     for (int n = 1; n <= kSamples; ++n)
-      svg += num(xOf(n)) + "," + num(yOf(run.counts[static_cast<std::size_t>(n - 1)])) +
-             (n < kSamples ? " " : "");
-    svg += "\"/>\n";
+      svg += (n == 1   ? "M"
+              : n == 2 ? "L"
+                       : " ") +
+             num(xOf(n)) + "," + num(yOf(run.counts[static_cast<std::size_t>(n - 1)]));
   }
-  svg += "</g>\n";
+  svg += "\"/>\n";
 
   // The mean, thick, over everything.
   if (!runs.empty()) {

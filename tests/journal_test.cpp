@@ -242,12 +242,14 @@ ReadChart readChart(const std::string& svg) {
     for (const auto& p : points) v.push_back(countAt(p.second));
     return v;
   };
-  const std::string each = svg.substr(svg.find("<g id=\"each\""));
-  const std::regex line(R"re(<polyline stroke-width="1.2" points="([^"]*)")re");
-  for (auto it =
-           std::sregex_iterator(each.begin(), each.begin() + static_cast<long>(each.find("</g>")), line);
-       it != std::sregex_iterator(); ++it)
-    chart.runs.push_back(values(pointsOf((*it)[1])));
+  // All runs are one path, each run a line of its own: "M" begins it, "L" and blanks go on.
+  if (std::regex_search(svg, m, std::regex(R"re(<path id="each"[^>]* d="([^"]*)")re"))) {
+    std::string d = m[1];
+    for (char& c : d)
+      if (c == 'L') c = ' ';
+    for (const std::string& line : split(d, "M"))
+      if (!line.empty()) chart.runs.push_back(values(pointsOf(line)));
+  }
   if (std::regex_search(svg, m, std::regex(R"re(<polyline id="mean"[^>]* points="([^"]*)")re")))
     chart.mean = values(pointsOf(m[1]));
   if (std::regex_search(svg, m, std::regex(R"re(<polygon id="range"[^>]* points="([^"]*)")re"))) {

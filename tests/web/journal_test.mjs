@@ -49,7 +49,7 @@ function section(page) {
     const parts = [...document.querySelectorAll('#journal .part')].map((p) => ({
       kind: p.dataset.kind,
       heading: p.querySelector('h3').textContent,
-      runLines: p.querySelectorAll('.chart svg #each polyline').length,
+      runLines: ((p.querySelector('.chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1,
       mean: !!p.querySelector('.chart svg #mean'),
       subtitle: (p.querySelector('.chart svg #runs') || {}).textContent,
       tableRows: [...p.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
@@ -146,7 +146,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   await waitFor(page, () => window.poplab.journal.rows.daphnia.length === 5, null, 'the union of the files');
   rows = await rowsOf(page, 'daphnia');
   assert.deepEqual(rows.slice(2), [run(1, 5), run(2, 6), run(3, 7)]);
-  await waitFor(page, () => document.querySelectorAll('#journal .chart svg #each polyline').length === 5, null, 'the chart of five');
+  await waitFor(page, () => ((document.querySelector('#journal .chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1 === 5, null, 'the chart of five');
   shown = await section(page);
   assert.ok(shown.lines.includes('Добавлено опытов: 3, уже были в журнале: 2 (файлов: 2).'), shown.lines.join('\n'));
   assert.ok(shown.lines.includes('«оценки.csv»: это не журнал опытов; журнал не изменён.'), shown.lines.join('\n'));
