@@ -9,11 +9,12 @@
 #include <sstream>
 
 #include "experiment/ExperimentProfile.h"
-#include "programs/Programs.h"
 #include "journal/Csv.h"
+#include "programs/Programs.h"
 #include "tests/ExperimentFlow.h"
 #include "tests/HeadlessScreens.h"
 #include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
 
 using namespace poplab;
 using wintest::Desktop;
@@ -65,7 +66,8 @@ TEST(JournalWindow, AFinishedRunIsKeptWithTheScreensCountsAndConfirmedInTheTitle
   ASSERT_FALSE(w.empty()) << germpop.stderrText();
   EXPECT_EQ(waitForTitle(desk, w, "опыт записан", 30), "опыт записан в журнал: Бактерии.csv");
   // The title comes back after a few seconds.
-  EXPECT_EQ(waitForTitle(desk, w, std::string(programs::kGermpop.title), 10), std::string(programs::kGermpop.title));
+  EXPECT_EQ(waitForTitle(desk, w, std::string(programs::kGermpop.title), 10),
+            std::string(programs::kGermpop.title));
   const auto shot = desk.printScreen(w);
   ASSERT_TRUE(shot);
   const std::vector<int> shown = test::sideTableCounts(wintest::toFramebuffer(*shot));
@@ -77,6 +79,36 @@ TEST(JournalWindow, AFinishedRunIsKeptWithTheScreensCountsAndConfirmedInTheTitle
   EXPECT_NE(contents(docs + "/poplab/Бактерии.svg").find("1 опыт,"), std::string::npos);
   kill(germpop.pid(), SIGTERM);
   EXPECT_EQ(germpop.waitForExit(10), 143);
+}
+
+// The window closed during the last pause, right after the 20th dot: the run is complete and
+// kept, written before the program ends.
+TEST(JournalWindow, ARunClosedInItsLastPauseIsKept) {
+  Xvfb x;
+  LabFolder lab({"germpop"});
+  const std::string docs = lab.path() + "/docs";
+  Desktop desk(x, lab);
+  wintest::XClient client(x.display());
+  ASSERT_TRUE(client.ok());
+  Program germpop(x, lab, "germpop", {}, {"XDG_DOCUMENTS_DIR=" + docs});
+  const std::string w = desk.waitForWindow("germpop");
+  ASSERT_FALSE(w.empty()) << germpop.stderrText();
+  desk.waitForScreen(w, wintest::headlessTitle(experiment::microbeProfile()), 10);
+  desk.key(w, {"space"});
+  desk.waitForScreen(w, wintest::headlessMemo(experiment::microbeProfile()), 120);
+  desk.key(w, {"F1", "space"});
+  desk.key(w, std::vector<std::string>(19, "Shift_L"), 120);  // to the 20th sample, not past it
+  std::vector<int> shown;
+  const double until = wintest::monotonicSeconds() + 20;
+  while (shown.size() < 20 && wintest::monotonicSeconds() < until) {
+    if (const auto shot = desk.printScreen(w)) shown = test::sideTableCounts(wintest::toFramebuffer(*shot));
+  }
+  ASSERT_EQ(shown.size(), 20u);
+  client.requestClose(w);
+  EXPECT_EQ(germpop.waitForExit(10), 0);
+  const journal::ReadJournal read = journal::readJournal(contents(docs + "/poplab/Бактерии.csv"));
+  ASSERT_EQ(read.runs.size(), 1u);
+  EXPECT_EQ(std::vector<int>(read.runs[0].counts.begin(), read.runs[0].counts.end()), shown);
 }
 
 TEST(JournalWindow, AJournalThatCannotBeWrittenIsSaidInTheTitle) {
