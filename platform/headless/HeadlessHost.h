@@ -1,5 +1,6 @@
-// A host without a window, for tests: virtual time that moves only when the program waits,
-// key events scripted at virtual times, and a record of how the program ended.
+// A host without a window, for tests: the hosts' own loop (HostLoop) in virtual time that moves
+// only when the program waits, key events scripted at virtual times, and a record of how the
+// program ended.
 #pragma once
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Host.h"
+#include "platform/HostLoop.h"
 
 namespace poplab::platform {
 
@@ -29,7 +30,7 @@ struct Outcome {
   double at = 0;  // virtual seconds since the start
 };
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public HostLoop {
  public:
   // `timeOfDay`: local seconds since midnight at virtual time 0.
   explicit HeadlessHost(double timeOfDay = 10 * 3600.0);
@@ -46,23 +47,29 @@ class HeadlessHost final : public Host {
   // Runs a program's main routine until it ends, hands over, or waits with nothing to come.
   Outcome run(const std::function<void()>& program);
 
-  double now() const { return now_; }
+  double now() override { return now_; }
   const Framebuffer& framebuffer() const { return *framebuffer_; }
   std::size_t pendingEvents() const { return events_.size() - next_; }
   std::size_t framebufferChanges() const { return changes_; }
 
   // Host
   void connect(const Framebuffer& framebuffer, KeySink& keys) override;
-  void framebufferChanged() override { ++changes_; }
+  void framebufferChanged() override;
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
-  void deliverPending() override { deliverDue(); }
   int probeFile(const std::string& path) override;
   [[noreturn]] void replaceWith(const std::string& path,
                                 const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handedOver_; }
+
+ protected:
+  // HostLoop
+  double timeOfDay() override;
+  void sleepUntil(double deadline) override;
+  bool pollEvents() override { return deliverDue(); }
+  void present(const Framebuffer&) override {}
 
  private:
   struct Event {
@@ -88,7 +95,6 @@ class HeadlessHost final : public Host {
   std::map<std::string, int> fileErrors_;
   std::function<void(double)> observer_;
   const Framebuffer* framebuffer_ = nullptr;
-  KeySink* keys_ = nullptr;
   std::size_t changes_ = 0;
 };
 

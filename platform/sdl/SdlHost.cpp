@@ -174,52 +174,16 @@ double SdlHost::timeOfDay() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
-void SdlHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
-  fb_ = &framebuffer;
-  keys_ = &keys;
-  present();
-}
-
-void SdlHost::framebufferChanged() {
-  const double t = now();
-  if (!dirty_) dirtySince_ = t;
-  dirty_ = true;
-  // A long drawing stretch still shows, and the window still answers, once a frame; a quick one
-  // (a mode change and the new background) shows whole at the next wait, without a flash between.
-  if (t - dirtySince_ >= kFrameSeconds) {
-    pump();
-    present();
+bool SdlHost::pollEvents() {
+  bool any = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+    any = true;
   }
-}
-
-double SdlHost::readClock() {
-  wait(kClockReadSeconds, false);
-  return timeOfDay();
-}
-
-bool SdlHost::wait(double seconds, bool endOnKeyDown) {
-  const double deadline = now() + seconds;
-  // Keys that went down before the wait began are queued but do not end it.
-  pump();
-  keyWentDown_ = false;
-  for (;;) {
-    presentIfDirty();
-    // Events that came while presenting: Xlib may have read them already.
-    pump();
-    if (endOnKeyDown && keyWentDown_) return true;
-    restoreTitleIfDue();
-    if (deadline - now() <= 0) return false;
-    sleepUntil(nextDeadline(deadline));
-  }
-}
-
-void SdlHost::idle() {
-  keyWentDown_ = false;
-  presentIfDirty();
-  if (pump()) return;
+  checkSignals();
   restoreTitleIfDue();
-  sleepUntil(nextDeadline(-1));
-  pump();
+  return any;
 }
 
 double SdlHost::nextDeadline(double deadline) const {
@@ -228,6 +192,7 @@ double SdlHost::nextDeadline(double deadline) const {
 }
 
 void SdlHost::sleepUntil(double deadline) {
+  deadline = nextDeadline(deadline);
   // Whatever came meanwhile (Xlib may have read it while drawing) is handled first; this also
   // sends out what is still buffered for the display.
   SDL_PumpEvents();
@@ -253,17 +218,6 @@ void SdlHost::sleepUntil(double deadline) {
   checkSignals();
 }
 
-bool SdlHost::pump() {
-  bool any = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    handle(event);
-    any = true;
-  }
-  checkSignals();
-  return any;
-}
-
 void SdlHost::checkSignals() {
   if (const int sig = signals::pending()) exit(128 + sig);
   // Destroyed from outside: as if closed.
@@ -285,7 +239,8 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          needFullRedraw_ = dirty_ = true;
+          needFullRedraw_ = true;
+          redrawSoon();
           break;
         default:
           break;
@@ -313,30 +268,23 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
       if (!key.repeat) saveScreenshot();
       return;
     case HostKey::None:
-      deliver(down.keyText);
+      keyDown(down.keyText);
       return;
   }
 }
 
 void SdlHost::onText(const char* utf8) {
   for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState()))))
-    deliver(key);
+    keyDown(key);
 }
 
-void SdlHost::deliver(std::string_view keyText) {
-  keyWentDown_ = true;
-  if (keys_) keys_->keyDown(keyText);
-}
-
-void SdlHost::presentIfDirty() {
-  if (dirty_) present();
-}
-
-void SdlHost::present() {
-  if (!fb_ || !window_ || x11::windowDestroyed()) return;
+void SdlHost::present(const Framebuffer& fb) {
+  if (!window_ || x11::windowDestroyed()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  dirty_ = false;
+  if (!surface) {
+    redrawSoon();
+    return;
+  }
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                       surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
   bool bars = needFullRedraw_ || surface->pixels != surfacePixels_;
@@ -355,8 +303,8 @@ void SdlHost::present() {
   }
   // A mode change keeps the picture's place and size: the scaler then renders only the rows that
   // show something else now.
-  if (fb_->height != sourceHeight_) {
-    sourceHeight_ = fb_->height;
+  if (fb.height != sourceHeight_) {
+    sourceHeight_ = fb.height;
     scaler_.configure(picture_.w, picture_.h, sourceHeight_);
   }
   if (bars) scaler_.invalidate();
@@ -377,11 +325,11 @@ void SdlHost::present() {
     const int pitch = surface->pitch / 4;
     auto* base = static_cast<std::uint32_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
-    bands = scaler_.update(*fb_, base, pitch);
+    bands = scaler_.update(fb, base, pitch);
   } else {
     // Another pixel format: the picture kept in ours, converted band by band.
     converted_.resize(static_cast<std::size_t>(picture_.w) * picture_.h);
-    bands = scaler_.update(*fb_, converted_.data(), picture_.w);
+    bands = scaler_.update(fb, converted_.data(), picture_.w);
     for (const RowBand& b : bands) {
       auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
                   static_cast<std::ptrdiff_t>(picture_.y + b.from) * surface->pitch +
@@ -408,13 +356,15 @@ void SdlHost::toggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
   if (!full) windowed_ = placement();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needFullRedraw_ = dirty_ = true;
+  needFullRedraw_ = true;
+  redrawSoon();
 }
 
 void SdlHost::saveScreenshot() {
-  if (!fb_) return;
+  const Framebuffer* fb = currentFramebuffer();
+  if (!fb) return;
   const std::string folder = pictureFolder();
-  const ScreenshotResult r = platform::saveScreenshot(*fb_, folder, identity_.name, std::time(nullptr));
+  const ScreenshotResult r = platform::saveScreenshot(*fb, folder, identity_.name, std::time(nullptr));
   if (r.saved) {
     confirm("снимок сохранён: " + r.fileName);
   } else {
