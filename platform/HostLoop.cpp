@@ -5,8 +5,12 @@ namespace poplab::platform {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// A wait that begins this soon after the last one ended continues its schedule.
+// A wait that begins this soon after the last one ended continues its schedule...
 constexpr double kChainGapSeconds = 0.05;
+// ...unless the schedule is this far behind: a wake-up that late (a stopped process, a
+// suspended machine, a page frozen in a background tab) is not made up, or the typing and the
+// samples that were due would all come at once.
+constexpr double kCatchUpSeconds = 0.25;
 
 }  // namespace
 
@@ -34,12 +38,14 @@ double HostLoop::readClock() {
 }
 
 bool HostLoop::wait(double seconds, bool endOnKeyDown) {
-  // Sleeps end late (a few ms on a busy desktop; in a page, a second and more in a hidden tab).
-  // Waits that follow one another therefore count from where the last one was due to end, not
-  // from when it did: a late one is made up by the next, so the typing pace, the calibration
-  // and a run of samples keep to the clock.
+  // Sleeps end late (a few ms on a busy desktop or in a page). Waits that follow one another
+  // therefore count from where the last one was due to end, not from when it did: a little
+  // lateness is made up by the next, so the typing pace, the calibration and a run of samples
+  // keep to the clock. Far behind, the schedule starts again from now.
   const double t = now();
-  const double start = chainEnd_ >= 0 && t - lastReturn_ < kChainGapSeconds ? chainEnd_ : t;
+  const bool continues =
+      chainEnd_ >= 0 && t - lastReturn_ < kChainGapSeconds && t - chainEnd_ <= kCatchUpSeconds;
+  const double start = continues ? chainEnd_ : t;
   const double deadline = start + seconds;
   // Keys that went down before the wait began are queued but do not end it.
   pollEvents();

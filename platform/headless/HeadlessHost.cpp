@@ -91,9 +91,18 @@ void HeadlessHost::sleepUntil(double deadline) {
     o.at = now_;
     throw Stop{o};
   }
-  double until = deadline;
+  double until = deadline + lateness_;
   if (more && (deadline < 0 || events_[next_].at < until)) until = events_[next_].at;
-  advanceTo(std::max(now_, until));
+  until = std::max(now_, until);
+  for (auto it = stalls_.begin(); it != stalls_.end();) {
+    if (it->at <= until) {
+      until = std::max(until, it->at + it->seconds);
+      it = stalls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  advanceTo(until);
 }
 
 int HeadlessHost::probeFile(const std::string& path) {

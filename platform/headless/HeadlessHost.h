@@ -41,6 +41,11 @@ class HeadlessHost final : public HostLoop {
   void handOverKeys(std::vector<std::string> keys) { handedOver_ = std::move(keys); }
   void setFileError(const std::string& path, int error) { fileErrors_[path] = error; }
   void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+  // Every sleep that ends at its deadline wakes this much later (a busy machine's timers).
+  void setWakeLateness(double seconds) { lateness_ = seconds; }
+  // The process stands still from `t` for `seconds` (stopped, suspended, a frozen page): a sleep
+  // under way then ends no earlier than the end of the stall; keys typed meanwhile wait for it.
+  void stallAt(double t, double seconds) { stalls_.push_back({t, seconds}); }
   // Called each time the program starts to wait, idle or read the clock.
   void onWait(std::function<void(double now)> observer) { observer_ = std::move(observer); }
 
@@ -89,6 +94,11 @@ class HeadlessHost final : public HostLoop {
   double timeOfDay_;
   double now_ = 0;
   double timeLimit_ = 24 * 3600.0;
+  double lateness_ = 0;
+  struct Stall {
+    double at, seconds;
+  };
+  std::vector<Stall> stalls_;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::vector<std::string> handedOver_;
