@@ -13,10 +13,12 @@ Console::Console(platform::Host& host, std::string moduleName)
     : screen(host), keyboard(host), host_(host), moduleName_(std::move(moduleName)) {
   host_.connect(screen.framebuffer(), keyboard);
   keyboard.restore(host_.handedOverKeys());
+  clockOrigin_ = host_.clockOrigin();
 }
 
 float Console::clockSeconds() {
-  const double now = host_.readClock();
+  const double elapsed = host_.readClock() - clockOrigin_.monotonic;
+  const double now = std::fmod(clockOrigin_.timeOfDay + elapsed, 86400.0);
   const double ticks = std::floor(now / kTickSeconds);
   return static_cast<float>(std::round(ticks * kTickSeconds * 100.0) / 100.0);
 }

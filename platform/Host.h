@@ -26,6 +26,12 @@ class KeySink {
 // loop of clock readings counts about 1000 a second on any machine.
 inline constexpr double kClockReadSeconds = 0.001;
 
+// The local time of day (seconds since midnight) at one instant of the host's monotonic clock.
+struct ClockOrigin {
+  double timeOfDay = 0;
+  double monotonic = 0;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -34,7 +40,10 @@ class Host {
   virtual void connect(const Framebuffer& framebuffer, KeySink& keys) = 0;
   // The framebuffer has changed; the host shows it within one display frame.
   virtual void framebufferChanged() = 0;
-  // Local time of day in seconds since midnight. Takes kClockReadSeconds.
+  // The time of day now, with the monotonic clock's reading at that moment: the console reads it
+  // once and counts on with readClock(), so that a step of the wall clock bends no run.
+  virtual ClockOrigin clockOrigin() = 0;
+  // The monotonic clock in seconds. Takes kClockReadSeconds.
   virtual double readClock() = 0;
   // Waits `seconds`, delivering key events meanwhile. With `endOnKeyDown`, any key going down
   // ends the wait early and the result is true.

@@ -34,7 +34,7 @@ void HostLoop::framebufferChanged() {
 
 double HostLoop::readClock() {
   HostLoop::wait(kClockReadSeconds, false);
-  return timeOfDay();
+  return now();
 }
 
 bool HostLoop::wait(double seconds, bool endOnKeyDown) {

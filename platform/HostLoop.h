@@ -19,6 +19,7 @@ class HostLoop : public Host {
  public:
   void connect(const Framebuffer& framebuffer, KeySink& keys) override;
   void framebufferChanged() override;
+  ClockOrigin clockOrigin() override { return {timeOfDay(), now()}; }
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;

@@ -80,7 +80,12 @@ void HeadlessHost::idle() {
   HostLoop::idle();
 }
 
-double HeadlessHost::timeOfDay() { return std::fmod(timeOfDay_ + now_, 86400.0); }
+double HeadlessHost::timeOfDay() {
+  double t = wallStands_ ? timeOfDay_ : timeOfDay_ + now_;
+  for (const Stall& step : wallSteps_)
+    if (step.at <= now_) t += step.seconds;
+  return std::fmod(t + 86400.0, 86400.0);
+}
 
 void HeadlessHost::sleepUntil(double deadline) {
   // Virtual time jumps to the deadline, or to the next scripted event if that comes first.

@@ -46,6 +46,10 @@ class HeadlessHost final : public HostLoop {
   // The process stands still from `t` for `seconds` (stopped, suspended, a frozen page): a sleep
   // under way then ends no earlier than the end of the stall; keys typed meanwhile wait for it.
   void stallAt(double t, double seconds) { stalls_.push_back({t, seconds}); }
+  // The wall clock is set `seconds` on (or back) at `t`, as NTP or a change of daylight saving
+  // time does; with `standing`, it stands still from the start.
+  void stepWallClockAt(double t, double seconds) { wallSteps_.push_back({t, seconds}); }
+  void standWallClock() { wallStands_ = true; }
   // Called each time the program starts to wait, idle or read the clock.
   void onWait(std::function<void(double now)> observer) { observer_ = std::move(observer); }
 
@@ -99,6 +103,8 @@ class HeadlessHost final : public HostLoop {
     double at, seconds;
   };
   std::vector<Stall> stalls_;
+  std::vector<Stall> wallSteps_;
+  bool wallStands_ = false;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::vector<std::string> handedOver_;

@@ -55,14 +55,7 @@ const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
-double WebHost::timeOfDay() {
-  if (!clockStarted_) {
-    clockStarted_ = true;
-    clockOrigin_ = poplab_time_of_day();
-    clockOriginAt_ = now();
-  }
-  return std::fmod(clockOrigin_ + (now() - clockOriginAt_), 86400.0);
-}
+double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
 void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
   gShown = &framebuffer;

@@ -49,9 +49,6 @@ class WebHost final : public HostLoop {
   std::vector<std::uint8_t> rgba_;  // the same as RGBA, for the canvas
   bool wholeRedraw_ = true;
 
-  // Time of day: read from the page once, then counted on the monotonic clock.
-  bool clockStarted_ = false;
-  double clockOrigin_ = 0, clockOriginAt_ = 0;
 };
 
 }  // namespace poplab::platform

@@ -1,0 +1,84 @@
+// The console's clock: the time of day read once at start and counted on by the monotonic
+// clock, so that the wall clock's steps and stops bend nothing a program times.
+#include <gtest/gtest.h>
+
+#include "console/Console.h"
+#include "experiment/Memo.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tests/ExperimentFlow.h"
+
+using namespace poplab;
+using platform::HeadlessHost;
+using platform::Outcome;
+
+namespace {
+
+enum class Wall { Steady, StepBack, StepOn, DaylightFallBack, Stands };
+
+void setWall(HeadlessHost& host, Wall wall) {
+  switch (wall) {
+    case Wall::Steady:
+      break;
+    case Wall::StepBack:
+      host.stepWallClockAt(0.5, -1.0);
+      break;
+    case Wall::StepOn:
+      host.stepWallClockAt(0.5, 7.0);
+      break;
+    case Wall::DaylightFallBack:
+      host.stepWallClockAt(0.3, -3600.0);
+      break;
+    case Wall::Stands:
+      host.standWallClock();
+      break;
+  }
+}
+
+TEST(ConsoleClock, TheWallClockStepsOrStandsAndTheCalibrationStaysTheSame) {
+  for (const Wall wall : {Wall::Steady, Wall::StepBack, Wall::StepOn, Wall::DaylightFallBack, Wall::Stands}) {
+    HeadlessHost host;
+    setWall(host, wall);
+    console::Console con(host, "TEST");
+    std::int64_t pace = -1;
+    host.run([&] {
+      pace = experiment::calibratePace(con);
+      con.endProgram();
+    });
+    // Just over a second of readings, a third of them counted: the 25 ms typing pause.
+    EXPECT_GE(host.now(), 0.95) << static_cast<int>(wall);
+    EXPECT_LT(host.now(), 1.1) << static_cast<int>(wall);
+    EXPECT_NEAR(static_cast<double>(pace), 333.0, 20.0) << static_cast<int>(wall);
+  }
+}
+
+TEST(ConsoleClock, CountsOnFromTheStartAndWrapsAtMidnight) {
+  HeadlessHost host(86399.0);
+  host.standWallClock();
+  console::Console con(host, "TEST");
+  std::vector<float> got;
+  host.run([&] {
+    got.push_back(con.clockSeconds());
+    host.wait(0.5, false);
+    got.push_back(con.clockSeconds());
+    host.wait(1.0, false);
+    got.push_back(con.clockSeconds());
+    con.endProgram();
+  });
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NEAR(got[0], 86399.0f, 0.06f);
+  EXPECT_NEAR(got[1], 86399.5f, 0.06f);
+  EXPECT_LT(got[2], 1.0f);  // past midnight, in spite of a clock that stood at 23:59:59
+}
+
+TEST(ConsoleClock, AStandingWallClockDoesNotHoldTheTitleScreen) {
+  test::ExperimentFlow flow(experiment::daphniaProfile());
+  flow.host.standWallClock();
+  flow.throughMemo();
+  const Outcome out = flow.run();
+  // Through the title, the memo and a whole run: waiting after it for the deciding key.
+  EXPECT_EQ(out.kind, Outcome::Kind::Idle);
+  EXPECT_GT(out.at, test::kAfterMemo + 19.0);
+  EXPECT_EQ(flow.fb().height, 350);
+}
+
+}  // namespace
