@@ -59,6 +59,19 @@ std::vector<DisplayArea> displayAreas() {
   return areas;
 }
 
+// The three programs stand side by side: "./fleapop" is the file beside this program's own
+// file, wherever the current folder is (an installed launcher started from a home folder must
+// not run a fleapop that happens to stand there). Without /proc, the name as it stands.
+std::string besideThisProgram(const std::string& path) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return path;
+  self.resize(static_cast<std::size_t>(n));
+  const auto slash = self.find_last_of('/');
+  if (slash == std::string::npos) return path;
+  return self.substr(0, slash + 1) + path.substr(path.find_last_of('/') + 1);
+}
+
 // A failed write to stderr (closed, or a full pipe) is no reason to stop.
 void logLine(const std::string& line) {
   std::cerr.clear();
@@ -396,7 +409,7 @@ WindowPlacement SdlHost::placement() const {
   return p;
 }
 
-int SdlHost::probeFile(const std::string& path) { return probeProgramFile(path); }
+int SdlHost::probeFile(const std::string& path) { return probeProgramFile(besideThisProgram(path)); }
 
 void SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
@@ -408,7 +421,7 @@ void SdlHost::replaceWith(const std::string& path, const std::vector<std::string
   setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
   const std::string name = path.substr(path.find_last_of('/') + 1);
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  execv(besideThisProgram(path).c_str(), argv);
   const int error = errno;
   const char* code = "R6006";
   const char* text = "- bad format on exec";
