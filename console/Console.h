@@ -63,6 +63,9 @@ class Console {
 
  private:
   [[noreturn]] void reportFailure(const std::string& message, const std::string& location);
+  [[noreturn]] void reportExecFailure(int error);
+  // A short pause, keys typed ahead dropped, then one new key.
+  void awaitAnswer();
 
   platform::Host& host_;
   platform::ClockOrigin clockOrigin_;

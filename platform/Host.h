@@ -53,10 +53,12 @@ class Host {
   // Delivers the key events that have come in, without waiting.
   virtual void deliverPending() = 0;
   // 0 if the file can be opened for reading, else the errno of the failed open.
+  // Program files are named "./fleapop": the file of that name beside the running program.
   virtual int probeFile(const std::string& path) = 0;
   // Ends this program and runs the one at `path` in its place, handing it the waiting keys.
-  [[noreturn]] virtual void replaceWith(const std::string& path,
-                                        const std::vector<std::string>& waitingKeys) = 0;
+  // Returns only when the system refused to run the file after this program was closed down:
+  // the errno of the refusal, with the display open again for the console's report.
+  virtual int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) = 0;
   [[noreturn]] virtual void exit(int status) = 0;
   // Keys that were still waiting when the previous program handed over to this one.
   virtual std::vector<std::string> handedOverKeys() = 0;

@@ -115,7 +115,8 @@ int HeadlessHost::probeFile(const std::string& path) {
   return it == fileErrors_.end() ? 0 : it->second;
 }
 
-void HeadlessHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int HeadlessHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+  if (const auto it = execErrors_.find(path); it != execErrors_.end()) return it->second;
   Outcome o;
   o.kind = Outcome::Kind::Replaced;
   o.path = path;

@@ -40,6 +40,8 @@ class HeadlessHost final : public HostLoop {
   void modifierAt(double t);                  // Shift, Ctrl or Alt going down alone
   void handOverKeys(std::vector<std::string> keys) { handedOver_ = std::move(keys); }
   void setFileError(const std::string& path, int error) { fileErrors_[path] = error; }
+  // The system refuses to run the file at `path` with `error`, after the check has passed.
+  void setExecError(const std::string& path, int error) { execErrors_[path] = error; }
   void setTimeLimit(double seconds) { timeLimit_ = seconds; }
   // Every sleep that ends at its deadline wakes this much later (a busy machine's timers).
   void setWakeLateness(double seconds) { lateness_ = seconds; }
@@ -68,8 +70,7 @@ class HeadlessHost final : public HostLoop {
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path,
-                                const std::vector<std::string>& waitingKeys) override;
+  int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handedOver_; }
 
@@ -108,7 +109,7 @@ class HeadlessHost final : public HostLoop {
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::vector<std::string> handedOver_;
-  std::map<std::string, int> fileErrors_;
+  std::map<std::string, int> fileErrors_, execErrors_;
   std::function<void(double)> observer_;
   const Framebuffer* framebuffer_ = nullptr;
   std::size_t changes_ = 0;

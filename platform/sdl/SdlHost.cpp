@@ -12,11 +12,12 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/ExecFailure.h"
 #include "platform/PcKeyboard.h"
 #include "platform/sdl/ProgramFile.h"
 #include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SignalWake.h"
-#include "platform/sdl/WindowFit.h"
 #include "platform/sdl/X11Window.h"
 
 namespace poplab::platform {
@@ -48,17 +49,6 @@ char32_t layoutCharOf(SDL_Keycode sym) {
   return (sym & SDLK_SCANCODE_MASK) || sym <= 0 ? 0 : static_cast<char32_t>(sym);
 }
 
-std::vector<DisplayArea> displayAreas() {
-  std::vector<DisplayArea> areas;
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect b{}, u{};
-    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-    areas.push_back({b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h});
-  }
-  return areas;
-}
-
 // The three programs stand side by side: "./fleapop" is the file beside this program's own
 // file, wherever the current folder is (an installed launcher started from a home folder must
 // not run a fleapop that happens to stand there). Without /proc, the name as it stands.
@@ -79,78 +69,27 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
+[[noreturn]] void fail(const ProgramIdentity& identity, const std::string& cause) {
+  logLine(identity.name + ": cannot open a window: " + cause);
+  std::exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   signals::install();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  auto fail = [&](const std::string& cause) {
-    logLine(identity.name + ": cannot open a window: " + cause);
-    std::exit(1);
-  };
-  // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool chosen = driver && *driver;
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail("no display (DISPLAY is not set)");
-  // With only an X display named, try no other kind of display (and print no other's errors).
-  if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  x11::installErrorHandler();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !set("WAYLAND_DISPLAY"))
-      fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
-    fail(SDL_GetError());
-  }
-  const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!chosen && (current == "offscreen" || current == "dummy")) {
-    SDL_Quit();
-    fail("no display could be opened");
-  }
+  std::string cause;
+  if (!sdlwindow::startVideo(cause)) fail(identity, cause);
   Handover handover = takeHandoverFromEnvironment();
-  WindowPlacement place;
-  if (handover.window) {
-    // The record comes from outside: keep it on this desktop and within its size.
-    place = fitOnDesktop(*handover.window, displayAreas());
-    handover.window = place;
-  } else {
-    // 4:3, four fifths of the screen's height (or width), at least 640x480.
-    SDL_Rect usable{0, 0, 1280, 1024};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    place.height = std::max(480, std::min(usable.h * 4 / 5, usable.w * 4 / 5 * 3 / 4));
-    place.width = place.height * 4 / 3;
-    place.x = place.y = SDL_WINDOWPOS_CENTERED;
-  }
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window =
-      SDL_CreateWindow(identity.windowTitle.c_str(), place.x, place.y, place.width, place.height, flags);
+  const WindowPlacement place = sdlwindow::firstPlacement(handover.window);
+  if (handover.window) handover.window = place;
+  SDL_Window* window = sdlwindow::open(identity, place, cause);
   if (!window) {
-    const std::string cause = SDL_GetError();
     SDL_Quit();
-    fail(cause);
+    fail(identity, cause);
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
-  if (identity.iconSize > 0 &&
-      identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(identity.icon.data()), identity.iconSize, identity.iconSize, 32,
-            identity.iconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
-      SDL_SetWindowIcon(window, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
-  if (handover.window) {
-    // It takes the place of the window that handed over: keys typed next belong to it.
-    SDL_RaiseWindow(window);
-  }
-  x11::watch(window);
-  SDL_StartTextInput();
+  // It takes the place of the window that handed over: keys typed next belong to it.
+  if (handover.window) SDL_RaiseWindow(window);
   return std::unique_ptr<SdlHost>(new SdlHost(identity, window, std::move(handover)));
 }
 
@@ -411,7 +350,7 @@ WindowPlacement SdlHost::placement() const {
 
 int SdlHost::probeFile(const std::string& path) { return probeProgramFile(besideThisProgram(path)); }
 
-void SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
@@ -423,17 +362,22 @@ void SdlHost::replaceWith(const std::string& path, const std::vector<std::string
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
   execv(besideThisProgram(path).c_str(), argv);
   const int error = errno;
-  const char* code = "R6006";
-  const char* text = "- bad format on exec";
-  if (error == ENOMEM) {
-    code = "R6005";
-    text = "- not enough memory on exec";
-  } else if (error == E2BIG) {
-    code = "R6007";
-    text = "- bad environment on exec";
-  }
-  std::fprintf(stderr, "run-time error %s\n%s\n", code, text);
-  std::exit(255);
+  const ExecFailure failure = execFailureOf(error);
+  logLine(std::string(failure.code) + "\n" + failure.text);
+  // The system refused the file: the report goes where the user looks, in a window where this
+  // one stood.
+  unsetenv(kHandoverVariable);
+  std::string cause;
+  SDL_Window* window =
+      sdlwindow::startVideo(cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
+  if (!window) std::exit(255);
+  window_ = window;
+  displayFd_ = x11::connectionFd(window_);
+  surfaceWidth_ = surfaceHeight_ = sourceHeight_ = 0;
+  surfacePixels_ = nullptr;
+  needFullRedraw_ = true;
+  redrawSoon();
+  return error;
 }
 
 void SdlHost::exit(int status) {

@@ -13,15 +13,9 @@
 #include "platform/Handover.h"
 #include "platform/HostLoop.h"
 #include "platform/SharpScaler.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace poplab::platform {
-
-struct ProgramIdentity {
-  std::string name;         // "fleapop": messages and screenshot names
-  std::string windowTitle;  // UTF-8
-  int iconSize = 0;         // the window's icon, iconSize square, 0xAARRGGBB
-  std::vector<std::uint32_t> icon;
-};
 
 class SdlHost final : public HostLoop {
  public:
@@ -31,8 +25,7 @@ class SdlHost final : public HostLoop {
   ~SdlHost() override;
 
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path,
-                                const std::vector<std::string>& waitingKeys) override;
+  int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 

@@ -115,7 +115,7 @@ int WebHost::probeFile(const std::string& path) {
   return ENOENT;
 }
 
-void WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
   gShown = nullptr;

@@ -23,8 +23,8 @@ class WebHost final : public HostLoop {
 
   void connect(const Framebuffer& framebuffer, KeySink& keys) override;
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path,
-                                const std::vector<std::string>& waitingKeys) override;
+  // The page holds the three programs: this never returns.
+  int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
@@ -48,7 +48,6 @@ class WebHost final : public HostLoop {
   Framebuffer shown_;               // what the canvas shows
   std::vector<std::uint8_t> rgba_;  // the same as RGBA, for the canvas
   bool wholeRedraw_ = true;
-
 };
 
 }  // namespace poplab::platform

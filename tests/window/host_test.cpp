@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/Console.h"
+#include "launcher/LauncherMain.h"
+#include "platform/headless/HeadlessHost.h"
 #include "tests/HeadlessScreens.h"
 #include "tests/window/Desktop.h"
 
@@ -64,6 +67,63 @@ TEST(DesktopHost, AProgramMissingBesideTheLauncherIsReportedEvenIfTheCurrentFold
   desk.key(w, {"a"});
   EXPECT_EQ(start.waitForExit(10), 0);
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "/planted-ran"));
+}
+
+// A file that passes the check but that the system refuses to run.
+TEST(DesktopHost, AProgramTheSystemRefusesIsReportedInTheWindowThenAKey) {
+  Xvfb x;
+  const auto expected = wintest::headlessScreen(
+      "START", [](console::Console& c) { launcher::launcherMain(c); }, {{1.0, "1"}},
+      [](platform::HeadlessHost& h) { h.setExecError("./germpop", ENOEXEC); });
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  std::string otherArchitecture;
+  {
+    std::ifstream in(std::string(POPLAB_PROGRAM_DIR) + "/germpop", std::ios::binary);
+    otherArchitecture.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(otherArchitecture.size(), 20u);
+    otherArchitecture[18] = '\xB7';  // e_machine: AArch64
+    otherArchitecture[19] = '\0';
+  }
+  const Case cases[] = {
+      {"a script whose interpreter is missing", "#!/nonexistent/interpreter\necho hello\n"},
+      {"a text without #!", "this is a text, not a program\n"},
+      {"an empty file", ""},
+      {"another architecture's program", otherArchitecture},
+  };
+  for (const Case& c : cases) {
+    LabFolder lab({"start"});
+    {
+      std::ofstream out(lab.path() + "/germpop", std::ios::binary);
+      out << c.content;
+    }
+    chmod((lab.path() + "/germpop").c_str(), 0755);
+    Desktop desk(x, lab);
+    Program start(x, lab, "start");
+    const std::string first = desk.waitForWindow("start");
+    ASSERT_FALSE(first.empty()) << c.what << start.stderrText();
+    ASSERT_TRUE(desk.waitForScreen(first, wintest::headlessLauncher(), 10)) << c.what;
+    desk.key(first, {"1"});
+    // The window closes for the hand-over; the report comes in a new window where it stood
+    // (the X server may give it the same id).
+    std::string w;
+    std::optional<platform::RgbImage> report;
+    for (double end = wintest::monotonicSeconds() + 10;
+         (!report || wintest::differingPixels(*report, expected) != 0) &&
+         wintest::monotonicSeconds() < end;) {
+      w = desk.waitForWindow("start", 1);
+      if (!w.empty()) report = desk.waitForScreen(w, expected, 1);
+    }
+    ASSERT_TRUE(report) << c.what << start.stderrText();
+    EXPECT_EQ(wintest::differingPixels(*report, expected), 0) << c.what;
+    wintest::sleepSeconds(0.6);
+    EXPECT_FALSE(start.waitForExit(0.1)) << c.what;  // waiting for its key
+    desk.key(w, {"a"});
+    EXPECT_EQ(start.waitForExit(10), 255) << c.what;
+    EXPECT_EQ(start.stderrText(), "run-time error R6006\n- bad format on exec\n") << c.what;
+  }
 }
 
 }  // namespace

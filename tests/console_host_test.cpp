@@ -1,11 +1,15 @@
-// The console's clock: the time of day read once at start and counted on by the monotonic
-// clock, so that the wall clock's steps and stops bend nothing a program times.
+// The console on top of its host: the clock (the time of day read once at start and counted on
+// by the monotonic clock, so that the wall clock's steps and stops bend nothing a program
+// times), and the report of a program file the system refuses to run.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include "console/Console.h"
 #include "experiment/Memo.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/ExperimentFlow.h"
+#include "tests/TestSupport.h"
 
 using namespace poplab;
 using platform::HeadlessHost;
@@ -79,6 +83,37 @@ TEST(ConsoleClock, AStandingWallClockDoesNotHoldTheTitleScreen) {
   EXPECT_EQ(out.kind, Outcome::Kind::Idle);
   EXPECT_GT(out.at, test::kAfterMemo + 19.0);
   EXPECT_EQ(flow.fb().height, 350);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExecFailure, TheRefusalIsWrittenOnTheScreenThenOneKeyEndsWithStatus255) {
+  struct Case {
+    int error;
+    const char* code;
+    const char* text;
+  };
+  for (const Case c : {Case{ENOEXEC, "run-time error R6006", "- bad format on exec"},
+                       Case{ENOENT, "run-time error R6006", "- bad format on exec"},
+                       Case{ENOMEM, "run-time error R6005", "- not enough memory on exec"},
+                       Case{E2BIG, "run-time error R6007", "- bad environment on exec"}}) {
+    HeadlessHost host;
+    console::Console con(host, "TEST");
+    host.setExecError("./germpop", c.error);
+    host.keyAt(0.1, "x");  // typed during the short pause: dropped
+    host.keyAt(2.0, "y");
+    con.screen.setMode(console::VideoMode::Work);
+    con.screen.locate(3, 1);
+    const Outcome out = host.run([&] { con.runProgram("germpop.exe"); });
+    EXPECT_EQ(out.kind, Outcome::Kind::Exited) << c.code;
+    EXPECT_EQ(out.status, 255) << c.code;
+    EXPECT_DOUBLE_EQ(out.at, 2.0) << c.code;
+    const auto& fb = con.screen.framebuffer();
+    EXPECT_EQ(test::rowText(fb, console::VideoMode::Work, 4).substr(0, 20), c.code) << c.code;
+    EXPECT_EQ(test::rowText(fb, console::VideoMode::Work, 5).substr(0, std::string(c.text).size()), c.text);
+  }
 }
 
 }  // namespace
