@@ -356,12 +356,18 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
+  // A signal from here on ends the run: none is lost between the close and the exec.
+  signals::hold();
   closeDown();
+  if (const int sig = signals::heldPending()) std::exit(128 + sig);
   setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
   const std::string name = path.substr(path.find_last_of('/') + 1);
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
-  execv(besideThisProgram(path).c_str(), argv);
+  const std::string file = besideThisProgram(path);
+  signals::releaseForExec();
+  execv(file.c_str(), argv);
   const int error = errno;
+  signals::install();
   const ExecFailure failure = execFailureOf(error);
   logLine(std::string(failure.code) + "\n" + failure.text);
   // The system refused the file: the report goes where the user looks, in a window where this

@@ -79,4 +79,39 @@ void XClient::pressKey(const std::string& keysym) {
   XFlush(c_->d);
 }
 
+void XClient::chord(const std::vector<std::string>& keysyms) {
+  std::vector<KeyCode> codes;
+  for (const auto& k : keysyms) codes.push_back(XKeysymToKeycode(c_->d, XStringToKeysym(k.c_str())));
+  for (const KeyCode code : codes) XTestFakeKeyEvent(c_->d, code, True, CurrentTime);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(c_->d, *it, False, CurrentTime);
+  XFlush(c_->d);
+}
+
+void XClient::holdServer(bool on) {
+  if (on)
+    XGrabServer(c_->d);
+  else
+    XUngrabServer(c_->d);
+  XSync(c_->d, False);
+}
+
+std::pair<std::string, std::string> XClient::property(const std::string& window, const std::string& name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c_->d, std::stoul(window), XInternAtom(c_->d, name.c_str(), False), 0, 4096, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+      type == None) {
+    if (data) XFree(data);
+    return {};
+  }
+  char* typeName = XGetAtomName(c_->d, type);
+  std::pair<std::string, std::string> result{
+      typeName ? typeName : "", std::string(reinterpret_cast<const char*>(data), count * (format / 8))};
+  if (typeName) XFree(typeName);
+  XFree(data);
+  return result;
+}
+
 }  // namespace poplab::wintest

@@ -28,6 +28,14 @@ class XClient {
   int screenHeight() const;
   // Presses and releases a key as the keyboard would (XTest), to the focused window.
   void pressKey(const std::string& keysym);
+  // Presses the keys in order and releases them in reverse, all in one burst, as an on-screen
+  // keyboard or a remote tool types a chord ("Control_L", "0").
+  void chord(const std::vector<std::string>& keysyms);
+  // Holds every other client's requests while on (XGrabServer): a program that waits for the
+  // server's answer stands still at that point.
+  void holdServer(bool on);
+  // A window property's type name and bytes, empty when it is not set.
+  std::pair<std::string, std::string> property(const std::string& window, const std::string& name);
 
  private:
   struct Connection;

@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "console/Console.h"
 #include "launcher/LauncherMain.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/HeadlessScreens.h"
 #include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
 
 using namespace poplab;
 using wintest::Desktop;
@@ -123,6 +125,47 @@ TEST(DesktopHost, AProgramTheSystemRefusesIsReportedInTheWindowThenAKey) {
     desk.key(w, {"a"});
     EXPECT_EQ(start.waitForExit(10), 255) << c.what;
     EXPECT_EQ(start.stderrText(), "run-time error R6006\n- bad format on exec\n") << c.what;
+  }
+}
+
+// A closed terminal or a logout ends the program as SIGTERM does: by its own exit, with the
+// window closed and nothing half written left behind.
+TEST(DesktopHost, SighupEndsTheProgramAsSigtermDoes) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  for (const char* program : {"start", "fleapop"}) {
+    Program p(x, lab, program);
+    ASSERT_FALSE(desk.waitForWindow(program).empty()) << program;
+    wintest::sleepSeconds(0.3);
+    kill(p.pid(), SIGHUP);
+    EXPECT_EQ(p.waitForExit(10), 129) << program;
+    EXPECT_FALSE(p.killedBySignal()) << program;
+  }
+}
+
+// A signal that comes while the window closes for a hand-over ends the run: the next program
+// does not start. The launcher is held there by the X server holding its requests.
+TEST(DesktopHost, ASigtermDuringTheHandOverEndsTheRun) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  ASSERT_TRUE(xc.ok());
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    Program start(x, lab, "start");
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty());
+    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+    desk.xdotool({"windowfocus", "--sync", w});
+    xc.holdServer(true);
+    xc.pressKey("2");
+    wintest::sleepSeconds(0.5);  // the launcher took the key and waits for the server
+    kill(start.pid(), sig);
+    wintest::sleepSeconds(0.1);
+    xc.holdServer(false);
+    EXPECT_EQ(start.waitForExit(5), 128 + sig) << sig;
+    EXPECT_TRUE(desk.waitForWindow("fleapop", 0.5).empty()) << sig;
   }
 }
 
