@@ -210,6 +210,9 @@ void SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
+  // The text event that follows belongs to this key: it is judged by the modifiers held when
+  // it was typed, not when the events are handled (a chord typed in one burst is over by then).
+  textMods_ = key.keysym.mod;
   const KeyDown down = pcKeyDown(static_cast<std::uint16_t>(key.keysym.scancode), modifiersOf(key.keysym.mod),
                                  layoutCharOf(key.keysym.sym));
   switch (down.hostKey) {
@@ -226,8 +229,7 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::onText(const char* utf8) {
-  for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState()))))
-    keyDown(key);
+  for (const auto& key : pcKeysOfText(utf8, modifiersOf(textMods_))) keyDown(key);
 }
 
 void SdlHost::present(const Framebuffer& fb) {

@@ -70,7 +70,9 @@ class SdlHost final : public HostLoop {
   const void* surfacePixels_ = nullptr;   // the window surface the picture was drawn into
   std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
   WindowPlacement windowed_;              // the place and size before going fullscreen
-  double titleRestoreAt_ = -1;            // when a confirmation in the title ends
+  double titleRestoreAt_ = -1;
+  Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event            // when a
+                         // confirmation in the title ends
 };
 
 }  // namespace poplab::platform

@@ -169,4 +169,31 @@ TEST(DesktopHost, ASigtermDuringTheHandOverEndsTheRun) {
   }
 }
 
+// Chords typed in one burst, as on-screen keyboards and remote tools type them, give what they
+// give when typed slowly: Ctrl+0 and Alt+0 do not end the launcher, Ctrl+1 and Alt+1 start
+// nothing; the plain key still does.
+TEST(DesktopHost, AChordTypedInOneBurstIsJudgedByTheModifiersItWasTypedWith) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  ASSERT_TRUE(xc.ok());
+  Program start(x, lab, "start");
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty());
+  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+  desk.xdotool({"windowfocus", "--sync", w});
+  for (int i = 0; i < 6; ++i) {
+    for (const char* modifier : {"Control_L", "Alt_L", "Control_R"}) {
+      xc.chord({modifier, "0"});
+      xc.chord({modifier, "1"});
+    }
+  }
+  wintest::sleepSeconds(0.5);
+  EXPECT_FALSE(start.waitForExit(0.1));
+  EXPECT_TRUE(desk.waitForWindow("germpop", 0.2).empty());
+  xc.chord({"0"});
+  EXPECT_EQ(start.waitForExit(5), 0);
+}
+
 }  // namespace
