@@ -98,6 +98,8 @@ SdlHost::SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover
   displayFd_ = x11::connectionFd(window_);
   windowed_ = handover_.window ? *handover_.window : placement();
   windowed_.fullscreen = false;
+  if (handover_.window && handover_.window->fullscreen && !x11::hasWindowManager(window_))
+    setKioskFullscreen(true);
 }
 
 SdlHost::~SdlHost() { closeDown(); }
@@ -307,11 +309,28 @@ void SdlHost::present(const Framebuffer& fb) {
 }
 
 void SdlHost::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool full = fullscreen();
   if (!full) windowed_ = placement();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (x11::hasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // No window manager to ask (a kiosk): the window itself covers its screen, as a borderless
+    // one, and goes back to where it stood.
+    setKioskFullscreen(!full);
+  }
   needFullRedraw_ = true;
   redrawSoon();
+}
+
+bool SdlHost::fullscreen() const {
+  return kioskFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlHost::setKioskFullscreen(bool on) {
+  SDL_Rect to{windowed_.x, windowed_.y, windowed_.width, windowed_.height};
+  if (on) SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &to);
+  SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+  if (x11::moveResize(window_, to.x, to.y, to.w, to.h)) kioskFullscreen_ = on;
 }
 
 void SdlHost::saveScreenshot() {
@@ -346,7 +365,7 @@ WindowPlacement SdlHost::placement() const {
     SDL_GetWindowPosition(window_, &p.x, &p.y);
     SDL_GetWindowSize(window_, &p.width, &p.height);
   }
-  p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  p.fullscreen = fullscreen();
   return p;
 }
 
@@ -355,7 +374,7 @@ int SdlHost::probeFile(const std::string& path) { return probeProgramFile(beside
 int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool full = fullscreen();
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
   // A signal from here on ends the run: none is lost between the close and the exec.

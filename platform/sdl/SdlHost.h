@@ -52,6 +52,9 @@ class SdlHost final : public HostLoop {
   void onText(const char* utf8);
   void checkSignals();
   void toggleFullscreen();
+  bool fullscreen() const;
+  // Fullscreen without a window manager: the window sized to its screen, or back.
+  void setKioskFullscreen(bool on);
   void saveScreenshot();
   void restoreTitleIfDue();
   // The window's place and size now, as the next program should take them.
@@ -71,6 +74,7 @@ class SdlHost final : public HostLoop {
   std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
   WindowPlacement windowed_;              // the place and size before going fullscreen
   double titleRestoreAt_ = -1;
+  bool kioskFullscreen_ = false;
   Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event            // when a
                          // confirmation in the title ends
 };

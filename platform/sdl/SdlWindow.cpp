@@ -70,10 +70,17 @@ WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver)
 }
 
 SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, std::string& cause) {
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window =
-      SDL_CreateWindow(identity.windowTitle.c_str(), place.x, place.y, place.width, place.height, flags);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  SDL_Rect at{place.x, place.y, place.width, place.height};
+  if (place.fullscreen && x11::displayHasWindowManager()) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (place.fullscreen) {
+    // No window manager to make it fullscreen: a borderless window that covers its screen.
+    const SDL_Rect windowed = at;
+    SDL_GetDisplayBounds(std::max(0, SDL_GetRectDisplayIndex(&windowed)), &at);
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  SDL_Window* window = SDL_CreateWindow(identity.windowTitle.c_str(), at.x, at.y, at.w, at.h, flags);
   if (!window) {
     cause = SDL_GetError();
     return nullptr;

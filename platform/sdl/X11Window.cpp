@@ -1,8 +1,11 @@
 #include "platform/sdl/X11Window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+
+#include <cstring>
 
 namespace poplab::platform::x11 {
 
@@ -20,6 +23,8 @@ extern "C" int onXError(Display* display, XErrorEvent* error) {
   }
   return gDefault ? gDefault(display, error) : 0;
 }
+
+bool managed(Display* d);
 
 bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
@@ -83,6 +88,45 @@ std::optional<WindowPlacement> placement(SDL_Window* window) {
     p.y -= top;
   }
   return p;
+}
+
+bool hasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return !x11Info(window, info) || managed(info.info.x11.display);
+}
+
+bool displayHasWindowManager() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return true;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return true;
+  const bool found = managed(d);
+  XCloseDisplay(d);
+  return found;
+}
+
+namespace {
+bool managed(Display* d) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+}  // namespace
+
+bool moveResize(SDL_Window* window, int x, int y, int width, int height) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info) || gDestroyed) return false;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(info.info.x11.display);
+  return true;
 }
 
 }  // namespace poplab::platform::x11

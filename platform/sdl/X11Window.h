@@ -33,4 +33,13 @@ int connectionFd(SDL_Window* window);
 // corner (so that a window created there stands where this one stands); nothing when not on X11.
 std::optional<WindowPlacement> placement(SDL_Window* window);
 
+// Whether a window manager runs on the window's display (one that says so, as EWMH asks);
+// true when not on X11, where the system always has one.
+bool hasWindowManager(SDL_Window* window);
+// The same before there is a window, asking the X display SDL is to use ($DISPLAY).
+bool displayHasWindowManager();
+// Moves and sizes the window at once, without waiting for the answer: with no window manager
+// the server does it as asked. False when not on X11.
+bool moveResize(SDL_Window* window, int x, int y, int width, int height);
+
 }  // namespace poplab::platform::x11

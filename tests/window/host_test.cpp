@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "console/Console.h"
@@ -194,6 +195,67 @@ TEST(DesktopHost, AChordTypedInOneBurstIsJudgedByTheModifiersItWasTypedWith) {
   EXPECT_TRUE(desk.waitForWindow("germpop", 0.2).empty());
   xc.chord({"0"});
   EXPECT_EQ(start.waitForExit(5), 0);
+}
+
+bool covers(const Desktop::Geometry& g, int width, int height) {
+  return g.x == 0 && g.y == 0 && g.width == width && g.height == height;
+}
+
+// Waits until the window's geometry satisfies `done`; the last geometry read.
+Desktop::Geometry waitForGeometry(Desktop& desk, const std::string& w,
+                                  const std::function<bool(const Desktop::Geometry&)>& done) {
+  Desktop::Geometry g;
+  for (double end = wintest::monotonicSeconds() + 5; wintest::monotonicSeconds() < end;) {
+    g = desk.geometry(w);
+    if (done(g)) break;
+    wintest::sleepSeconds(0.05);
+  }
+  return g;
+}
+
+// With no window manager (a kiosk): F11 and Alt+Enter cover the screen and go back, a press
+// costs no wait for an answer that never comes, and a hand-over keeps the fullscreen state.
+TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
+  constexpr int kWidth = 1280, kHeight = 1024;
+  Xvfb x(false, kWidth, kHeight);
+  LabFolder lab;
+  Desktop desk(x, lab);
+  Program start(x, lab, "start");
+  const std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty()) << start.stderrText();
+  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+  const Desktop::Geometry windowed = desk.geometry(w);
+  ASSERT_FALSE(covers(windowed, kWidth, kHeight));
+  for (const char* key : {"F11", "alt+Return"}) {
+    desk.key(w, {key});
+    EXPECT_TRUE(
+        covers(waitForGeometry(desk, w, [&](auto g) { return covers(g, kWidth, kHeight); }), kWidth, kHeight))
+        << key;
+    const auto shot = desk.waitForScreen(w, wintest::headlessLauncher(), 5);
+    ASSERT_TRUE(shot) << key;
+    EXPECT_EQ(wintest::differingPixels(*shot, wintest::headlessLauncher()), 0) << key;
+    desk.key(w, {key});
+    const auto back = waitForGeometry(desk, w, [&](auto g) { return !covers(g, kWidth, kHeight); });
+    EXPECT_EQ(back.width, windowed.width) << key;
+    EXPECT_EQ(back.height, windowed.height) << key;
+  }
+  // Forty presses, then the key that hands over: no press waits for the server (before, each
+  // stood about 100 ms).
+  std::vector<std::string> keys(40, "F11");
+  keys.push_back("F11");  // an odd count: fullscreen for the hand-over
+  keys.push_back("2");
+  const double typed = wintest::monotonicSeconds();
+  desk.key(w, keys, 10);  // 10 ms apart: closer, X11 presses would pass for auto-repeats
+  const std::string next = desk.waitForWindow("fleapop");
+  EXPECT_LT(wintest::monotonicSeconds() - typed, 3.0);
+  ASSERT_FALSE(next.empty()) << start.stderrText();
+  const auto handed = waitForGeometry(desk, next, [&](auto g) { return covers(g, kWidth, kHeight); });
+  EXPECT_TRUE(covers(handed, kWidth, kHeight))
+      << handed.x << "," << handed.y << " " << handed.width << "x" << handed.height;
+  desk.key(next, {"F11"});
+  const auto back = waitForGeometry(desk, next, [&](auto g) { return !covers(g, kWidth, kHeight); });
+  EXPECT_EQ(back.width, windowed.width);
+  EXPECT_EQ(back.height, windowed.height);
 }
 
 }  // namespace
