@@ -347,14 +347,14 @@ void SdlHost::saveScreenshot() {
 }
 
 void SdlHost::confirm(const std::string& text) {
-  SDL_SetWindowTitle(window_, text.c_str());
+  x11::setTitle(window_, text.c_str());
   titleRestoreAt_ = now() + kConfirmSeconds;
 }
 
 void SdlHost::restoreTitleIfDue() {
   if (titleRestoreAt_ < 0 || now() < titleRestoreAt_) return;
   titleRestoreAt_ = -1;
-  SDL_SetWindowTitle(window_, identity_.windowTitle.c_str());
+  x11::setTitle(window_, identity_.windowTitle.c_str());
 }
 
 WindowPlacement SdlHost::placement() const {

@@ -85,6 +85,7 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
     cause = SDL_GetError();
     return nullptr;
   }
+  x11::setTitle(window, identity.windowTitle.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (identity.iconSize > 0 &&
       identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
@@ -95,6 +96,9 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
       SDL_FreeSurface(icon);
     }
   }
+  // A window at a handed-over place stands exactly there.
+  if (!SDL_WINDOWPOS_ISCENTERED(at.x) && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP))
+    x11::settleAt(window, at.x, at.y);
   x11::watch(window);
   SDL_StartTextInput();
   return window;

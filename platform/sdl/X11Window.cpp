@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 
@@ -82,12 +83,36 @@ std::optional<WindowPlacement> placement(SDL_Window* window) {
   p.y = y;
   p.width = a.width;
   p.height = a.height;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-    p.x -= left;
-    p.y -= top;
-  }
   return p;
+}
+
+void settleAt(SDL_Window* window, int x, int y) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return;
+  // The window manager may still be framing the window: the place counts once it stands still
+  // (20 ms) or is the one asked for, within a tenth of a second.
+  std::optional<WindowPlacement> at = placement(window), seen;
+  for (int ms = 0; at && !(at->x == x && at->y == y) && ms < 100; ms += 5) {
+    if (seen && seen->x == at->x && seen->y == at->y && ms >= 20) break;
+    if (!seen || seen->x != at->x || seen->y != at->y) seen = at;
+    SDL_Delay(5);
+    at = placement(window);
+  }
+  if (!at || (at->x == x && at->y == y)) return;
+  // The window manager shifts a move as it shifted the first place: ask for the place less the
+  // shift.
+  XMoveWindow(info.info.x11.display, info.info.x11.window, x - (at->x - x), y - (at->y - y));
+  XFlush(info.info.x11.display);
+}
+
+void setTitle(SDL_Window* window, const char* utf8) {
+  SDL_SetWindowTitle(window, utf8);
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info) || gDestroyed) return;
+  // SDL writes the UTF-8 bytes into WM_NAME as if they were Latin-1.
+  Xutf8SetWMProperties(info.info.x11.display, info.info.x11.window, utf8, utf8, nullptr, 0, nullptr, nullptr,
+                       nullptr);
+  XFlush(info.info.x11.display);
 }
 
 bool hasWindowManager(SDL_Window* window) {

@@ -95,23 +95,16 @@ void XClient::holdServer(bool on) {
   XSync(c_->d, False);
 }
 
-std::pair<std::string, std::string> XClient::property(const std::string& window, const std::string& name) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(c_->d, std::stoul(window), XInternAtom(c_->d, name.c_str(), False), 0, 4096, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
-      type == None) {
-    if (data) XFree(data);
-    return {};
-  }
-  char* typeName = XGetAtomName(c_->d, type);
-  std::pair<std::string, std::string> result{
-      typeName ? typeName : "", std::string(reinterpret_cast<const char*>(data), count * (format / 8))};
-  if (typeName) XFree(typeName);
-  XFree(data);
-  return result;
+std::string XClient::legacyTitle(const std::string& window) {
+  XTextProperty text{};
+  if (!XGetWMName(c_->d, std::stoul(window), &text)) return {};
+  char** list = nullptr;
+  int count = 0;
+  std::string title;
+  if (Xutf8TextPropertyToTextList(c_->d, &text, &list, &count) >= Success && count > 0) title = list[0];
+  if (list) XFreeStringList(list);
+  if (text.value) XFree(text.value);
+  return title;
 }
 
 }  // namespace poplab::wintest

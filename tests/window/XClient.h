@@ -34,8 +34,8 @@ class XClient {
   // Holds every other client's requests while on (XGrabServer): a program that waits for the
   // server's answer stands still at that point.
   void holdServer(bool on);
-  // A window property's type name and bytes, empty when it is not set.
-  std::pair<std::string, std::string> property(const std::string& window, const std::string& name);
+  // The window's legacy title (WM_NAME) as a window manager without UTF-8 reads it, in UTF-8.
+  std::string legacyTitle(const std::string& window);
 
  private:
   struct Connection;

@@ -258,4 +258,42 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
   EXPECT_EQ(back.height, windowed.height);
 }
 
+// Under a window manager that reads only the legacy title (WM_NAME), the title is the program's
+// own, not its UTF-8 bytes read as Latin-1; and under evilwm a window handed over again and
+// again stays where it stood (before, it moved 1 px up and left each time).
+TEST(DesktopHost, TheLegacyTitleReadsRightAndHandOversDoNotMoveTheWindow) {
+  Xvfb x;
+  LabFolder lab({"start"});
+  // A launcher under fleapop's name: "2" hands over to a launcher again.
+  std::filesystem::copy_file(lab.path() + "/start", lab.path() + "/fleapop");
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  ASSERT_TRUE(xc.ok());
+  Program start(x, lab, "start");
+  std::string w = desk.waitForWindow("start");
+  ASSERT_FALSE(w.empty()) << start.stderrText();
+  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+  EXPECT_EQ(xc.legacyTitle(w), desk.windowName(w));
+  EXPECT_NE(desk.windowName(w).find("снимок"), std::string::npos);  // Cyrillic: the confirmation
+  const Desktop::Geometry first = desk.geometry(w);
+  for (int i = 0; i < 30; ++i) {
+    desk.key(w, {"2"});
+    const std::string program = "fleapop";
+    // The next window: once the picture is up, it stands where it will stay.
+    std::optional<platform::RgbImage> shot;
+    for (double end = wintest::monotonicSeconds() + 10;
+         (!shot || wintest::differingPixels(*shot, wintest::headlessLauncher()) != 0) &&
+         wintest::monotonicSeconds() < end;) {
+      w = desk.waitForWindow(program, 1);
+      if (!w.empty()) shot = desk.waitForScreen(w, wintest::headlessLauncher(), 1);
+    }
+    ASSERT_TRUE(shot) << i;
+    const Desktop::Geometry g = desk.geometry(w);
+    ASSERT_EQ(g.x, first.x) << "hand-over " << i + 1 << start.stderrText();
+    ASSERT_EQ(g.y, first.y) << "hand-over " << i + 1;
+    EXPECT_EQ(g.width, first.width);
+    EXPECT_EQ(g.height, first.height);
+  }
+}
+
 }  // namespace
