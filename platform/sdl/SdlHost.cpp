@@ -14,10 +14,10 @@
 
 #include "platform/ExecFailure.h"
 #include "platform/PcKeyboard.h"
-#include "platform/sdl/ProgramFile.h"
-#include "platform/sdl/ScreenshotFile.h"
+#include "platform/posix/ProgramFile.h"
+#include "platform/posix/ScreenshotFile.h"
+#include "platform/posix/SignalWake.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/SignalWake.h"
 #include "platform/sdl/X11Window.h"
 
 namespace poplab::platform {
