@@ -193,7 +193,7 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          needFullRedraw_ = true;
+          picture_.invalidate();
           redrawSoon();
           break;
         default:
@@ -236,76 +236,7 @@ void SdlHost::onText(const char* utf8) {
 
 void SdlHost::present(const Framebuffer& fb) {
   if (!window_ || x11::windowDestroyed()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) {
-    redrawSoon();
-    return;
-  }
-  const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
-                      surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
-  bool bars = needFullRedraw_ || surface->pixels != surfacePixels_;
-  if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
-    // The 4:3 picture, as large as fits, centred; black bars around it.
-    int w = surface->w, h = surface->w * 3 / 4;
-    if (h > surface->h) {
-      h = surface->h;
-      w = surface->h * 4 / 3;
-    }
-    picture_ = {(surface->w - w) / 2, (surface->h - h) / 2, w, h};
-    sourceHeight_ = 0;
-    bars = true;
-  }
-  // A mode change keeps the picture's place and size: the scaler then renders only the rows that
-  // show something else now.
-  if (fb.height != sourceHeight_) {
-    sourceHeight_ = fb.height;
-    scaler_.configure(picture_.w, picture_.h, sourceHeight_);
-  }
-  if (bars) scaler_.invalidate();
-  surfacePixels_ = surface->pixels;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (bars) {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const SDL_Rect around[4] = {
-        {0, 0, surface->w, picture_.y},
-        {0, picture_.y + picture_.h, surface->w, surface->h - picture_.y - picture_.h},
-        {0, picture_.y, picture_.x, picture_.h},
-        {picture_.x + picture_.w, picture_.y, surface->w - picture_.x - picture_.w, picture_.h}};
-    for (const SDL_Rect& r : around)
-      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
-  }
-  std::vector<RowBand> bands;
-  if (direct) {
-    const int pitch = surface->pitch / 4;
-    auto* base = static_cast<std::uint32_t*>(surface->pixels) +
-                 static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
-    bands = scaler_.update(fb, base, pitch);
-  } else {
-    // Another pixel format: the picture kept in ours, converted band by band.
-    converted_.resize(static_cast<std::size_t>(picture_.w) * picture_.h);
-    bands = scaler_.update(fb, converted_.data(), picture_.w);
-    for (const RowBand& b : bands) {
-      auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
-                  static_cast<std::ptrdiff_t>(picture_.y + b.from) * surface->pitch +
-                  picture_.x * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(picture_.w, b.to - b.from, SDL_PIXELFORMAT_RGB888,
-                        converted_.data() + static_cast<std::ptrdiff_t>(b.from) * picture_.w, picture_.w * 4,
-                        surface->format->format, dst, surface->pitch);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  needFullRedraw_ = false;
-  if (bars) {
-    SDL_UpdateWindowSurface(window_);
-    return;
-  }
-  if (bands.empty()) return;
-  std::vector<SDL_Rect> rects;
-  for (const RowBand& b : bands)
-    rects.push_back({picture_.x, picture_.y + b.from, picture_.w, b.to - b.from});
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!picture_.draw(window_, fb)) redrawSoon();
 }
 
 void SdlHost::toggleFullscreen() {
@@ -318,7 +249,7 @@ void SdlHost::toggleFullscreen() {
     // one, and goes back to where it stood.
     setKioskFullscreen(!full);
   }
-  needFullRedraw_ = true;
+  picture_.invalidate();
   redrawSoon();
 }
 
@@ -400,9 +331,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   if (!window) std::exit(255);
   window_ = window;
   displayFd_ = x11::connectionFd(window_);
-  surfaceWidth_ = surfaceHeight_ = sourceHeight_ = 0;
-  surfacePixels_ = nullptr;
-  needFullRedraw_ = true;
+  picture_ = WindowPicture();
   redrawSoon();
   return error;
 }

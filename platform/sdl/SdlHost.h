@@ -12,8 +12,8 @@
 
 #include "platform/Handover.h"
 #include "platform/HostLoop.h"
-#include "platform/SharpScaler.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/WindowPicture.h"
 
 namespace poplab::platform {
 
@@ -66,13 +66,8 @@ class SdlHost final : public HostLoop {
   Handover handover_;
   int displayFd_ = -1;  // the display connection, watched while sleeping
 
-  bool needFullRedraw_ = true;
-  SharpScaler scaler_;
-  SDL_Rect picture_{0, 0, 0, 0};
-  int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
-  const void* surfacePixels_ = nullptr;   // the window surface the picture was drawn into
-  std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
-  WindowPlacement windowed_;              // the place and size before going fullscreen
+  WindowPicture picture_;
+  WindowPlacement windowed_;  // the place and size before going fullscreen
   double titleRestoreAt_ = -1;
   bool kioskFullscreen_ = false;
   Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event            // when a

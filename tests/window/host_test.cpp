@@ -296,4 +296,27 @@ TEST(DesktopHost, TheLegacyTitleReadsRightAndHandOversDoNotMoveTheWindow) {
   }
 }
 
+// A wall clock that stands still (a broken clock, a frozen virtual machine's time) holds no
+// title screen: the programs count time on the monotonic clock from the time of day at start.
+TEST(DesktopHost, AStandingWallClockDoesNotHoldTheTitleScreen) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  Program fleapop(x, lab, "fleapop", {"faketime", "-f", "2026-12-23 10:00:00"},
+                  {"FAKETIME_DONT_FAKE_MONOTONIC=1"});
+  const std::string w = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(w.empty()) << fleapop.stderrText();
+  wintest::sleepSeconds(2.0);  // the title's calibration takes just over a second
+  desk.key(w, {"space"});
+  // The memo comes in work mode: 350 rows.
+  std::optional<platform::RgbImage> shot;
+  for (double end = wintest::monotonicSeconds() + 5; wintest::monotonicSeconds() < end;) {
+    shot = desk.printScreen(w);
+    if (shot && shot->height == 350) break;
+    wintest::sleepSeconds(0.2);
+  }
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->height, 350);
+}
+
 }  // namespace
