@@ -17,6 +17,7 @@
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/SignalWake.h"
+#include "platform/posix/TerminalMessages.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/X11Window.h"
 
@@ -69,8 +70,8 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
-[[noreturn]] void fail(const ProgramIdentity& identity, const std::string& cause) {
-  logLine(identity.name + ": cannot open a window: " + cause);
+[[noreturn]] void fail(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
+  logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
   std::exit(1);
 }
 
@@ -78,15 +79,16 @@ void logLine(const std::string& line) {
 
 std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   signals::install();
+  WindowFailure failure = WindowFailure::Other;
   std::string cause;
-  if (!sdlwindow::startVideo(cause)) fail(identity, cause);
+  if (!sdlwindow::startVideo(failure, cause)) fail(identity, failure, cause);
   Handover handover = takeHandoverFromEnvironment();
   const WindowPlacement place = sdlwindow::firstPlacement(handover.window);
   if (handover.window) handover.window = place;
   SDL_Window* window = sdlwindow::open(identity, place, cause);
   if (!window) {
     SDL_Quit();
-    fail(identity, cause);
+    fail(identity, WindowFailure::Other, cause);
   }
   // It takes the place of the window that handed over: keys typed next belong to it.
   if (handover.window) SDL_RaiseWindow(window);
@@ -325,9 +327,10 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   // The system refused the file: the report goes where the user looks, in a window where this
   // one stood.
   unsetenv(kHandoverVariable);
+  WindowFailure why = WindowFailure::Other;
   std::string cause;
   SDL_Window* window =
-      sdlwindow::startVideo(cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
+      sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
   if (!window) std::exit(255);
   window_ = window;
   displayFd_ = x11::connectionFd(window_);

@@ -28,7 +28,7 @@ std::vector<DisplayArea> displayAreas() {
 
 }  // namespace
 
-bool startVideo(std::string& cause) {
+bool startVideo(WindowFailure& failure, std::string& detail) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -36,22 +36,26 @@ bool startVideo(std::string& cause) {
   // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
   const bool chosen = isSet("SDL_VIDEODRIVER");
   if (!chosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-    cause = "no display (DISPLAY is not set)";
+    failure = WindowFailure::NoDisplay;
     return false;
   }
   // With only an X display named, try no other kind of display (and print no other's errors).
   if (!chosen && !isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   x11::installErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    cause = !chosen && !isSet("WAYLAND_DISPLAY")
-                ? std::string("cannot connect to the display ") + std::getenv("DISPLAY")
-                : SDL_GetError();
+    if (!chosen && !isSet("WAYLAND_DISPLAY")) {
+      failure = WindowFailure::CannotConnect;
+      detail = std::getenv("DISPLAY");
+    } else {
+      failure = WindowFailure::Other;
+      detail = SDL_GetError();
+    }
     return false;
   }
   const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!chosen && (current == "offscreen" || current == "dummy")) {
     SDL_Quit();
-    cause = "no display could be opened";
+    failure = WindowFailure::NoDisplayOpened;
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Handover.h"
+#include "platform/posix/TerminalMessages.h"
 
 namespace poplab::platform {
 
@@ -22,8 +23,8 @@ struct ProgramIdentity {
 
 namespace sdlwindow {
 
-// Starts SDL's video; on failure returns false with the cause.
-bool startVideo(std::string& cause);
+// Starts SDL's video; on failure returns false with why and the detail it names.
+bool startVideo(WindowFailure& failure, std::string& detail);
 // Where a new window stands: a handed-over place kept on this desktop and within its size, else
 // 4:3, four fifths of the screen's height (or width), at least 640x480, centred.
 WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver);
