@@ -18,5 +18,16 @@ target_link_options(poplab PRIVATE
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
+# Debian's emscripten runs its JavaScript tools with node, which finds their modules (acorn) in
+# the system's folder only when told.
+find_path(POPLAB_NODE_MODULES acorn PATHS /usr/share/nodejs /usr/lib/nodejs NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH)
+if(POPLAB_NODE_MODULES)
+  set(node_path ${POPLAB_NODE_MODULES})
+  if(DEFINED ENV{NODE_PATH})
+    set(node_path "${node_path}:$ENV{NODE_PATH}")
+  endif()
+  set_property(TARGET poplab PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${node_path})
+endif()
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY}
   ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)

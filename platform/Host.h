@@ -1,6 +1,7 @@
 // What a program needs of the machine it runs on: a display for the framebuffer, key events, a
-// clock, waiting, and starting another program in its place. One interface, two hosts: a real
-// window (SdlHost) and a scripted one in virtual time for tests (HeadlessHost).
+// clock, waiting, and starting another program in its place. One interface, three hosts: a
+// desktop window (SdlHost), a browser page (WebHost) and a scripted one in virtual time
+// (HeadlessHost: the tests, and the drawing of the icon and the README's pictures).
 #pragma once
 
 #include <string>

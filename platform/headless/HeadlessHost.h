@@ -1,5 +1,6 @@
-// A host without a window, for tests: virtual time that moves only when the program waits,
-// key events scripted at virtual times, and a record of how the program ended.
+// A host without a window (the tests, the icon, the README's pictures): virtual time that moves
+// only when the program waits, key events scripted at virtual times, and a record of how the
+// program ended.
 #pragma once
 
 #include <cerrno>
