@@ -19,6 +19,7 @@
 #include "platform/Png.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
+#include "platform/posix/ScreenshotWriter.h"
 #include "platform/posix/WindowFit.h"
 
 using namespace poplab::platform;
@@ -163,6 +164,37 @@ TEST(ScreenshotFile, ANameAppearsOnlyForAWholeFile) {
   EXPECT_EQ(saved, 20);
   EXPECT_EQ(seen.size(), 20u);
   EXPECT_TRUE(broken.empty()) << broken.front();
+}
+
+// Saves asked for one after another are written in order on the writer's thread; the wake-up
+// pipe says when results wait, and finishing waits for what was asked.
+TEST(ScreenshotWriter, SavesInOrderWakesTheProgramAndFinishesWhatWasAsked) {
+  TempFolder folder;
+  ScreenshotWriter writer;
+  Framebuffer title;
+  title.height = 200;
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.save(title, folder.path(), "fleapop", kWhen);
+  std::vector<ScreenshotWriter::Done> done;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (done.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    pollfd ready{writer.wakeFd(), POLLIN, 0};
+    ASSERT_GE(poll(&ready, 1, 1000), 0);
+    for (auto& d : writer.takeResults()) done.push_back(std::move(d));
+  }
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].result.fileName, stem() + "1.png");
+  EXPECT_EQ(done[1].result.fileName, stem() + "2.png");
+  EXPECT_EQ(done[0].folder, folder.path());
+  pollfd ready{writer.wakeFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 0), 0);  // nothing more to take
+
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.finish(10);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{stem() + "1.png", stem() + "2.png", stem() + "3.png"}));
+  RgbImage image;
+  ASSERT_TRUE(readPng(folder.path() + "/" + stem() + "2.png", image));
+  EXPECT_EQ(image.height, 200);
 }
 
 // A PNG cut short anywhere (in its header, in its image data) is refused with a message, and

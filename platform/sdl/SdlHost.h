@@ -13,6 +13,7 @@
 #include "platform/Handover.h"
 #include "platform/Host.h"
 #include "platform/SharpScaler.h"
+#include "platform/posix/ScreenshotWriter.h"
 
 namespace poplab::platform {
 
@@ -62,6 +63,8 @@ class SdlHost final : public Host {
   void present();
   void toggleFullscreen();
   void saveScreenshot();
+  // Confirms (or reports) the screenshots saved since the last look.
+  void confirmScreenshots();
   // Shows `text` as the window's title for a few seconds.
   void confirm(const std::string& text);
   void restoreTitleIfDue();
@@ -87,6 +90,7 @@ class SdlHost final : public Host {
   WindowPlacement windowed_;              // the place and size before going fullscreen
   bool keyWentDown_ = false;
   double titleRestoreAt_ = -1;  // when a confirmation in the title ends
+  ScreenshotWriter screenshots_;
 };
 
 }  // namespace poplab::platform

@@ -13,8 +13,9 @@
 
 #include "experiment/ExperimentProfile.h"
 #include "programs/Programs.h"
-#include "tests/window/Desktop.h"
 #include "tests/HeadlessScreens.h"
+#include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
 
 using namespace poplab;
 using wintest::Desktop;
@@ -110,6 +111,63 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
     }
     if (c.fill) umount2(lab.pictures().c_str(), MNT_DETACH);
   }
+}
+
+// A pictures folder on a file system that stops taking writes (a stalled network home, a frozen
+// disk): the memo goes on typing while the screenshot waits, and once the folder takes writes
+// again the file comes whole and is confirmed.
+TEST(Hardening, AStalledPicturesFolderHoldsUpNeitherTheMemoNorTheWindow) {
+  LabFolder lab({"fleapop"});
+  const std::string image = lab.path() + "/pictures.img", folder = lab.path() + "/stalled";
+  fs::create_directories(folder);
+  const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+  int status = -1;
+  wintest::runCommand({"truncate", "-s", "16M", image}, env, &status);
+  if (status == 0) wintest::runCommand({"mkfs.ext4", "-q", "-F", image}, env, &status);
+  if (status == 0) wintest::runCommand({"mount", "-o", "loop", image, folder}, env, &status);
+  if (status != 0) GTEST_SKIP() << "an ext4 image on a loop device needs root and e2fsprogs";
+  // Thawed and gone before the lab folder is removed, whatever happens below.
+  struct Mounted {
+    const std::vector<std::string>& env;
+    const std::string& folder;
+    ~Mounted() {
+      wintest::runCommand({"fsfreeze", "-u", folder}, env);
+      wintest::runCommand({"umount", "-l", folder}, env);
+    }
+  } mounted{env, folder};
+
+  Xvfb x;
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  Program fleapop(x, lab, "fleapop", {}, {"XDG_PICTURES_DIR=" + folder});
+  const std::string w = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(w.empty()) << fleapop.stderrText();
+  desk.key(w, {"space"});
+  // The memo is being typed.
+  const platform::RgbImage title = xc.grab(w);
+  const double typing = wintest::monotonicSeconds() + 10;
+  while (wintest::differingPixels(xc.grab(w), title) == 0 && wintest::monotonicSeconds() < typing)
+    wintest::sleepSeconds(0.1);
+  wintest::runCommand({"fsfreeze", "-f", folder}, env, &status);
+  ASSERT_EQ(status, 0);
+  desk.key(w, {"Print"});
+  wintest::sleepSeconds(0.3);
+  const platform::RgbImage before = xc.grab(w);
+  wintest::sleepSeconds(1.5);
+  EXPECT_GT(wintest::differingPixels(xc.grab(w), before), 0) << "the memo stopped while the folder stalled";
+  const std::string fleapopTitle(programs::kFleapop.title);
+  EXPECT_EQ(desk.windowName(w), fleapopTitle);
+
+  wintest::runCommand({"fsfreeze", "-u", folder}, env, &status);
+  ASSERT_EQ(status, 0);
+  const std::string confirmed = waitForName(desk, w, "снимок сохранён: ", 10);
+  ASSERT_EQ(confirmed.rfind("снимок сохранён: ", 0), 0u) << confirmed;
+  const std::string name = confirmed.substr(std::string("снимок сохранён: ").size());
+  platform::RgbImage saved;
+  ASSERT_TRUE(platform::readPng(folder + "/" + name, saved));
+  EXPECT_EQ(saved.height, 350);
+  kill(fleapop.pid(), SIGTERM);
+  EXPECT_EQ(fleapop.waitForExit(10), 143);
 }
 
 // No window manager: windows stand where they ask to.
