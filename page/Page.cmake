@@ -1,8 +1,11 @@
 # The page: the three programs and the browser host in one self-contained poplab.html.
-add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp)
+add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
+  platform/web/ScreenshotRequests.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform)
 
-add_executable(poplab page/main.cpp)
+# The screenshot calls are called by the page only, never from C++: linked in by name, not from
+# the library, which would leave them out.
+add_executable(poplab page/main.cpp platform/web/PageScreenshot.cpp)
 target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(POPLAB_SHELL ${CMAKE_SOURCE_DIR}/platform/web/shell.html)
