@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -318,9 +319,10 @@ Desktop::Geometry Desktop::geometry(const std::string& window) {
 
 platform::Framebuffer toFramebuffer(const platform::RgbImage& image) {
   platform::Framebuffer fb;
-  fb.height = image.height;
+  // A picture taller than the work screen (a grab of a larger window) keeps to its rows.
+  fb.height = std::clamp(image.height, 0, platform::Framebuffer::kMaxHeight);
   fb.background = 7;
-  for (int y = 0; y < image.height; ++y)
+  for (int y = 0; y < fb.height; ++y)
     for (int x = 0; x < image.width && x < platform::Framebuffer::kWidth; ++x) {
       std::uint8_t index = 0;
       for (std::uint8_t i = 0; i < 16; ++i)

@@ -10,9 +10,9 @@
 #include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/HeadlessScreens.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
-#include "tests/HeadlessScreens.h"
 #include "tests/window/XClient.h"
 
 using namespace poplab;
@@ -30,6 +30,21 @@ std::string captionOf(const platform::RgbImage& shot) {
 }
 
 // The road of a typical use: the launcher, "2", fleapop's title, the memo, a run, and back.
+// The test helper that reads text off a screenshot: a picture taller than the work screen (a
+// grab of a larger window) gives the screen's rows and no more.
+TEST(Desktop, APictureTallerThanTheScreenGivesTheScreensRows) {
+  platform::RgbImage tall;
+  tall.width = 640;
+  tall.height = 480;
+  tall.pixels.assign(640u * 480u, platform::kEgaPalette[1]);
+  for (int x = 0; x < 640; ++x)
+    tall.pixels[349u * 640u + static_cast<unsigned>(x)] = platform::kEgaPalette[15];
+  const platform::Framebuffer fb = wintest::toFramebuffer(tall);
+  EXPECT_EQ(fb.height, platform::Framebuffer::kMaxHeight);
+  EXPECT_EQ(fb.index(0, 0), 1);
+  EXPECT_EQ(fb.index(639, 349), 15);
+}
+
 TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   Xvfb x;
   LabFolder lab;
