@@ -78,7 +78,7 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
     Program start(x, lab, "start", wrapper, {"XDG_PICTURES_DIR=" + c.folder});
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty()) << c.what;
-    wintest::sleepSeconds(1.0);  // the menu is drawn
+    ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;  // the menu is drawn
     // As a class does: the key pressed again and again, to be sure.
     desk.key(w, std::vector<std::string>(c.fill ? 50 : 1, "Print"), 20);
     const std::string title = waitForName(desk, w, c.title);
@@ -228,11 +228,15 @@ TEST(Hardening, AWindowDestroyedFromOutsideEndsItAsClosingDoes) {
     Program germpop(x, lab, "germpop");
     const std::string w = desk.waitForWindow("germpop");
     ASSERT_FALSE(w.empty()) << c.what;
-    if (!c.keys.empty()) {
-      wintest::sleepSeconds(1.5);
+    if (c.keys.empty()) {
+      wintest::sleepSeconds(c.after);  // the state is a time after the start: nothing shows it
+    } else {
+      // The title, then the keys, until the memo shows.
+      ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;
+      const platform::RgbImage title = desk.grab(w);
       desk.key(w, c.keys);
+      ASSERT_TRUE(desk.waitForChange(w, title)) << c.what;
     }
-    wintest::sleepSeconds(c.after);
     desk.xdotool({"windowclose", w});
     EXPECT_EQ(germpop.waitForExit(10), 0) << c.what;
     EXPECT_EQ(germpop.stderrText(), "") << c.what;
@@ -260,11 +264,15 @@ TEST(Hardening, SignalsEndTheProgramInEveryStateUnlessIgnoredFromTheStart) {
     Program p(x, lab, c.program);
     const std::string w = desk.waitForWindow(c.program);
     ASSERT_FALSE(w.empty()) << c.what;
-    if (!c.keys.empty()) {
-      wintest::sleepSeconds(1.5);
+    if (c.keys.empty()) {
+      wintest::sleepSeconds(c.after);  // the state is a time after the start: nothing shows it
+    } else {
+      // The title, then the keys, until the memo shows.
+      ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;
+      const platform::RgbImage title = desk.grab(w);
       desk.key(w, c.keys);
+      ASSERT_TRUE(desk.waitForChange(w, title)) << c.what;
     }
-    wintest::sleepSeconds(c.after);
     kill(p.pid(), c.signal);
     EXPECT_EQ(p.waitForExit(10), c.status) << c.what;
   }
@@ -295,8 +303,9 @@ TEST(Hardening, CtrlAndAltSpaceActAsTheSpaceBar) {
     ASSERT_FALSE(w.empty()) << chord;
     ASSERT_TRUE(desk.waitForScreen(w, title, 10)) << chord;
     wintest::sleepSeconds(1.5);  // past the calibration second: waiting for the space bar
+    const platform::RgbImage shown = desk.grab(w);
     desk.key(w, {chord});
-    wintest::sleepSeconds(0.5);
+    EXPECT_TRUE(desk.waitForChange(w, shown, 5)) << chord << ": still on the title";
     const auto shot = desk.printScreen(w);
     ASSERT_TRUE(shot) << chord;
     EXPECT_EQ(shot->height, 350) << chord << ": still on the title";
