@@ -70,16 +70,25 @@ function readPpm(file) {
   return { width, height, rgb: data.subarray(start) };
 }
 
-// The exact picture the page shows now, from its framebuffer canvas.
+// The exact picture the page shows now, from its framebuffer canvas. The pixels cross over as
+// one base64 string: an array of numbers that size takes the browser seconds to hand over,
+// longer than the screens the tests wait for.
 export async function framebuffer(page) {
-  const { width, height, data } = await page.evaluate(() => {
+  const { width, height, rgba } = await page.evaluate(() => {
     const canvas = document.getElementById('framebuffer');
-    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const rgb = [];
-    for (let i = 0; i < image.data.length; i += 4) rgb.push(image.data[i], image.data[i + 1], image.data[i + 2]);
-    return { width: canvas.width, height: canvas.height, data: rgb };
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
   });
-  return { width, height, rgb: Uint8Array.from(data) };
+  const bytes = Buffer.from(rgba, 'base64');
+  const rgb = new Uint8Array(width * height * 3);
+  for (let i = 0, j = 0; i < bytes.length; i += 4, j += 3) {
+    rgb[j] = bytes[i];
+    rgb[j + 1] = bytes[i + 1];
+    rgb[j + 2] = bytes[i + 2];
+  }
+  return { width, height, rgb };
 }
 
 export function differingPixels(a, b) {
