@@ -14,7 +14,8 @@ case "$what" in
   run) ;;
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
-               dpkg-dev file emscripten chromium rpm cpio appstream desktop-file-utils nodejs npm)
+               dpkg-dev file emscripten chromium rpm cpio appstream desktop-file-utils nodejs npm
+               faketime libreoffice-calc-nogui unzip librsvg2-bin)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten) ;;
   *)

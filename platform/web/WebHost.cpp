@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -24,10 +25,6 @@ void poplab_set_title(const char* title);
 namespace poplab::platform {
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A wait that begins this soon after the last one ended continues its schedule.
-constexpr double kChainGapSeconds = 0.05;
 
 // Key events from the page, kept until the program's next look; they may come before the
 // program's console exists (while the next program starts).
@@ -54,99 +51,35 @@ const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
-double WebHost::timeOfDay() {
-  if (!clockStarted_) {
-    clockStarted_ = true;
-    clockOrigin_ = poplab_time_of_day();
-    clockOriginAt_ = now();
-  }
-  return std::fmod(clockOrigin_ + (now() - clockOriginAt_), 86400.0);
-}
+double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
 void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
-  fb_ = &framebuffer;
-  gShown = fb_;
-  keys_ = &keys;
-  present();
+  gShown = &framebuffer;
+  HostLoop::connect(framebuffer, keys);
 }
 
-void WebHost::framebufferChanged() {
-  const double t = now();
-  if (!dirty_) dirtySince_ = t;
-  dirty_ = true;
-  // A long drawing stretch still shows once a frame; a quick one shows whole at the next wait.
-  if (t - dirtySince_ >= kFrameSeconds) present();
+void WebHost::sleepUntil(double deadline) {
+  // Nothing runs until a key or the time comes: an idle page costs nothing.
+  poplab_sleep(deadline < 0 ? -1.0 : std::max(0.0, deadline - now()) * 1000.0);
 }
 
-double WebHost::readClock() {
-  wait(kClockReadSeconds, false);
-  return timeOfDay();
-}
-
-bool WebHost::wait(double seconds, bool endOnKeyDown) {
-  // A page's timers end late (a few ms; a second and more in a hidden tab). Waits that follow
-  // one another therefore count from where the last one was due to end, not from when it did:
-  // a late one is made up by the next, so the typing pace, the calibration and a run of samples
-  // keep to the clock as on the desktop.
-  const double t = now();
-  const double start = chainEnd_ >= 0 && t - lastReturn_ < kChainGapSeconds ? chainEnd_ : t;
-  const double deadline = start + seconds;
-  // Keys that went down before the wait began are queued but do not end it.
-  pump();
-  keyWentDown_ = false;
-  bool byKey = false;
-  for (;;) {
-    presentIfDirty();
-    pump();
-    if (endOnKeyDown && keyWentDown_) {
-      byKey = true;
-      break;
-    }
-    const double left = deadline - now();
-    if (left <= 0) break;
-    poplab_sleep(left * 1000.0);
-  }
-  lastReturn_ = now();
-  chainEnd_ = byKey ? lastReturn_ : deadline;
-  return byKey;
-}
-
-void WebHost::idle() {
-  chainEnd_ = -1;
-  keyWentDown_ = false;
-  presentIfDirty();
-  if (pump()) return;
-  // Nothing runs until a key comes: an idle page costs nothing.
-  poplab_sleep(-1);
-  pump();
-}
-
-bool WebHost::pump() {
+bool WebHost::pollEvents() {
   auto& keys = pendingKeys();
   if (keys.empty()) return false;
   const std::vector<std::string> come = std::move(keys);
   keys.clear();
-  for (const auto& k : come) {
-    keyWentDown_ = true;
-    if (keys_) keys_->keyDown(k);
-  }
+  for (const auto& k : come) keyDown(k);
   return true;
 }
 
-void WebHost::presentIfDirty() {
-  if (dirty_) present();
-}
-
-void WebHost::present() {
-  if (!fb_) return;
-  dirty_ = false;
-  int first = 0, last = fb_->height - 1;
-  if (!wholeRedraw_ && fb_->height == shown_.height && fb_->background == shown_.background) {
-    first = fb_->height;
+void WebHost::present(const Framebuffer& fb) {
+  int first = 0, last = fb.height - 1;
+  if (!wholeRedraw_ && fb.height == shown_.height && fb.background == shown_.background) {
+    first = fb.height;
     last = -1;
-    for (int y = 0; y < fb_->height; ++y) {
+    for (int y = 0; y < fb.height; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * Framebuffer::kWidth;
-      if (std::memcmp(&fb_->pixels[at], &shown_.pixels[at], Framebuffer::kWidth) != 0) {
+      if (std::memcmp(&fb.pixels[at], &shown_.pixels[at], Framebuffer::kWidth) != 0) {
         first = std::min(first, y);
         last = y;
       }
@@ -155,7 +88,7 @@ void WebHost::present() {
   }
   for (int y = first; y <= last; ++y) {
     for (int x = 0; x < Framebuffer::kWidth; ++x) {
-      const std::uint32_t rgb = fb_->rgb(x, y);
+      const std::uint32_t rgb = fb.rgb(x, y);
       std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * Framebuffer::kWidth + x) * 4];
       p[0] = static_cast<std::uint8_t>(rgb >> 16);
       p[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -163,12 +96,12 @@ void WebHost::present() {
       p[3] = 255;
     }
   }
-  poplab_present(rgba_.data(), fb_->height, first, last - first + 1);
+  poplab_present(rgba_.data(), fb.height, first, last - first + 1);
   wholeRedraw_ = false;
-  shown_.height = fb_->height;
-  shown_.background = fb_->background;
-  std::memcpy(shown_.pixels.data(), fb_->pixels.data(),
-              static_cast<std::size_t>(fb_->height) * Framebuffer::kWidth);
+  shown_.height = fb.height;
+  shown_.background = fb.background;
+  std::memcpy(shown_.pixels.data(), fb.pixels.data(),
+              static_cast<std::size_t>(fb.height) * Framebuffer::kWidth);
 }
 
 int WebHost::probeFile(const std::string& path) {
@@ -176,7 +109,7 @@ int WebHost::probeFile(const std::string& path) {
   return programs::find(path.substr(path.find_last_of('/') + 1)) ? 0 : ENOENT;
 }
 
-void WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
   gShown = nullptr;
