@@ -192,6 +192,10 @@ TEST(ScreenshotWriter, SavesInOrderWakesTheProgramAndFinishesWhatWasAsked) {
   writer.save(noise(), folder.path(), "fleapop", kWhen);
   writer.finish(10);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{stem() + "1.png", stem() + "2.png", stem() + "3.png"}));
+  // After the window closed, a report on the screen can still be saved.
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.finish(10);
+  EXPECT_EQ(folder.names().size(), 4u);
   RgbImage image;
   ASSERT_TRUE(readPng(folder.path() + "/" + stem() + "2.png", image));
   EXPECT_EQ(image.height, 200);

@@ -53,12 +53,13 @@ void ScreenshotWriter::work(const std::shared_ptr<State>& state) {
 }
 
 std::vector<ScreenshotWriter::Done> ScreenshotWriter::takeResults() {
+  // Emptied under the lock the writer writes it under: a byte in the pipe always means a result.
+  std::lock_guard lock(state_->mutex);
   if (state_->pipe[0] >= 0) {
     char bytes[64];
     while (::read(state_->pipe[0], bytes, sizeof bytes) > 0) {
     }
   }
-  std::lock_guard lock(state_->mutex);
   std::vector<Done> out = std::move(state_->done);
   state_->done.clear();
   return out;
@@ -71,11 +72,19 @@ void ScreenshotWriter::finish(double seconds) {
   state_->stopping = true;
   state_->changed.notify_all();
   lock.unlock();
-  if (!worker_.joinable()) return;
-  if (idle)
-    worker_.join();
-  else
-    worker_.detach();  // it keeps its share of the state
+  if (worker_.joinable()) {
+    if (idle) {
+      worker_.join();
+    } else {
+      worker_.detach();  // it keeps its share of the state
+    }
+  }
+  // Saves asked for later (a report shown after the window closed) start afresh.
+  if (idle) {
+    state_->stopping = false;
+  } else {
+    state_ = std::make_shared<State>();
+  }
 }
 
 }  // namespace poplab::platform

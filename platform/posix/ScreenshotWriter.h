@@ -36,8 +36,9 @@ class ScreenshotWriter {
   int wakeFd() const { return state_->pipe[0]; }
   // The saves finished since the last look, oldest first.
   std::vector<Done> takeResults();
-  // Before the program ends: waits up to `seconds` for the saves asked for. A save still stuck
-  // after that is left to end with the process (an unnamed file leaves nothing behind).
+  // Before the program ends (or its window closes): waits up to `seconds` for the saves asked
+  // for. A save still stuck after that is left to end with the process (an unnamed file leaves
+  // nothing behind). Saves asked for afterwards are made as before.
   void finish(double seconds);
 
  private:
