@@ -16,8 +16,9 @@ class SamplingRun {
   SamplingRun(console::Console& con, const ExperimentProfile& profile) : con_(con), profile_(profile) {}
 
   using Counts = std::array<std::int16_t, 20>;
-  // Draws the chart and takes, lists and plots 20 samples from the read position on.
-  // `completed`, if given, gets the 20 counts once the 20th dot is drawn, before its pause.
+  // Draws the chart and takes, lists and plots 20 samples from the read position on (from the
+  // first value again when all 20 have been taken). `completed`, if given, gets the 20 counts
+  // once the 20th dot is drawn, before its pause.
   void run(const std::function<void(const Counts&)>& completed = {});
   // The index of the next base value to take, 0 to 20.
   int readPosition() const { return readPosition_; }

@@ -1,6 +1,7 @@
+#include <iterator>
 #include <string>
 
-#include "appicon/AppIcon.h"
+#include "appicon/WindowIcon.h"
 #include "platform/posix/JournalFile.h"
 #include "platform/sdl/SdlHost.h"
 #include "programs/ProgramMain.h"
@@ -8,8 +9,11 @@
 int main() {
   using namespace poplab;
   const programs::Program& program = programs::kGermpop;
-  auto host = platform::SdlHost::openOrExit(
-      {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
+  auto host =
+      platform::SdlHost::openOrExit({std::string(program.file),
+                                     std::string(program.title),
+                                     appicon::kWindowIconSize,
+                                     {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
   // Finished runs go to the documents folder, off this thread; the title says how it went.
   platform::JournalFile journal(*programs::journalOf(program), platform::journalFolder(),
                                 [&host](const std::string& text) { host->announce(text); });
