@@ -1,5 +1,6 @@
 # The page: the three programs and the browser host in one self-contained poplab.html.
-add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp)
+add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
+  platform/web/PageCanvas.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform)
 
 add_executable(poplab web/main.cpp)
@@ -15,6 +16,8 @@ target_link_options(poplab PRIVATE
   # a third of the size otherwise.
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt -sMALLOC=emmalloc
+  # The scaled picture is as large as the screen it is shown on.
+  -sALLOW_MEMORY_GROWTH=1
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)

@@ -9,6 +9,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Handover.h"
 #include "platform/Host.h"
+#include "platform/web/PageCanvas.h"
 
 namespace poplab::platform {
 
@@ -33,6 +34,9 @@ class WebHost final : public Host {
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
+  // The page's canvas has a new size or was cleared.
+  void pictureResized();
+
   // The framebuffer the page saves as a screenshot; null before the program has one.
   static const Framebuffer* shownFramebuffer();
 
@@ -50,9 +54,8 @@ class WebHost final : public Host {
   KeySink* keys_ = nullptr;
   bool keyWentDown_ = false;
 
-  Framebuffer shown_;               // what the canvas shows
-  std::vector<std::uint8_t> rgba_;  // the same as RGBA, for the canvas
-  bool dirty_ = true, wholeRedraw_ = true;
+  PageCanvas canvas_;
+  bool dirty_ = true;
   double dirtySince_ = 0;
 
   // Time of day: read from the page once, then counted on the monotonic clock.
