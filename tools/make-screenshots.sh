@@ -10,5 +10,5 @@ mkdir -p docs/screenshots
 build/release/bin/screenshots docs/screenshots
 cmake --preset web >/dev/null
 cmake --build --preset web --parallel >/dev/null
-POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png
+POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png docs/screenshots/page-tablet.png
 ls docs/screenshots

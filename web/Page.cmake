@@ -2,6 +2,7 @@
 add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
   platform/web/PageCanvas.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform)
+set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS -O3)
 
 add_executable(poplab web/main.cpp)
 target_link_libraries(poplab PRIVATE poplab_experiment poplab_launcher poplab_web)
@@ -17,7 +18,7 @@ target_link_options(poplab PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt -sMALLOC=emmalloc
   # The scaled picture is as large as the screen it is shown on.
-  -sALLOW_MEMORY_GROWTH=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)

@@ -69,19 +69,15 @@ void PageCanvas::updatePicture(const Framebuffer& fb, int width, int height, Cha
     width_ = width;
     height_ = height;
     sourceHeight_ = 0;
-    picture_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    picture_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
   }
   // A mode change keeps the target: the scaler then renders only the rows that look different.
   if (fb.height != sourceHeight_) {
     sourceHeight_ = fb.height;
     scaler_.configure(width_, height_, sourceHeight_);
+    scaler_.setRgbaBytes(true);
   }
-  changes.picture = scaler_.update(fb, picture_.data(), width_);
-  for (const RowBand& band : changes.picture) {
-    std::uint32_t* p = picture_.data() + static_cast<std::ptrdiff_t>(band.from) * width_;
-    std::uint32_t* end = picture_.data() + static_cast<std::ptrdiff_t>(band.to) * width_;
-    for (; p != end; ++p) *p = canvasPixel(*p);
-  }
+  changes.picture = scaler_.update(fb, picture_.get(), width_);
 }
 
 }  // namespace poplab::platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Framebuffer.h"
@@ -27,7 +28,7 @@ class PageCanvas {
   void invalidate();
 
   const std::uint8_t* exactRgba() const { return reinterpret_cast<const std::uint8_t*>(exact_.data()); }
-  const std::uint8_t* pictureRgba() const { return reinterpret_cast<const std::uint8_t*>(picture_.data()); }
+  const std::uint8_t* pictureRgba() const { return reinterpret_cast<const std::uint8_t*>(picture_.get()); }
   int pictureWidth() const { return width_; }
   int pictureHeight() const { return height_; }
 
@@ -38,8 +39,10 @@ class PageCanvas {
   void updateExact(const Framebuffer& fb, Changes& changes);
   void updatePicture(const Framebuffer& fb, int width, int height, Changes& changes);
 
-  // Pixels as the canvas takes them: bytes R, G, B, A in memory.
-  std::vector<std::uint32_t> exact_, picture_;
+  // Pixels as the canvas takes them: bytes R, G, B, A in memory. The scaled picture is left
+  // uninitialised until the scaler draws it whole.
+  std::vector<std::uint32_t> exact_;
+  std::unique_ptr<std::uint32_t[]> picture_;
   // What the exact picture shows, to find the rows that changed.
   bool exactValid_ = false;
   int exactHeight_ = 0;

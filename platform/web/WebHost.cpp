@@ -77,7 +77,10 @@ void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
   gShown = fb_;
   keys_ = &keys;
   gHost = this;
-  present();
+  // The canvas is black until the program draws: its first picture shows once it is drawn (or
+  // after a frame of drawing), not a black frame before it.
+  dirty_ = true;
+  dirtySince_ = now();
 }
 
 void WebHost::framebufferChanged() {
