@@ -1,8 +1,9 @@
 #include "experiment/ExperimentMain.h"
 
-#include "platform/Cp866.h"
 #include "experiment/Memo.h"
 #include "experiment/SamplingRun.h"
+#include "platform/Cp866.h"
+#include "programs/Programs.h"
 
 namespace poplab::experiment {
 
@@ -97,7 +98,7 @@ void experimentMain(console::Console& con, const ExperimentProfile& profile) {
     if (profile.extraKeyBeforeChoice) waitForAnyKey(con.keyboard);
     decidingKey = readDecidingKey(con.keyboard);
   } while (decidingKey == " ");
-  con.runProgram("start.exe");
+  con.runProgram(programs::kStart.dosName);
 }
 
 }  // namespace poplab::experiment

@@ -1,12 +1,14 @@
+#include <string>
+
 #include "appicon/AppIcon.h"
-#include "console/Console.h"
-#include "experiment/ExperimentMain.h"
-#include "fleapop/Identity.h"
 #include "platform/sdl/SdlHost.h"
+#include "programs/ProgramMain.h"
 
 int main() {
   using namespace poplab;
-  auto host = platform::SdlHost::openOrExit({fleapop::kName, fleapop::kTitle, 64, appicon::drawAppIcon(64)});
-  console::Console con(*host, fleapop::kModule);
-  experiment::experimentMain(con, experiment::daphniaProfile());
+  const programs::Program& program = programs::kFleapop;
+  auto host = platform::SdlHost::openOrExit(
+      {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, std::string(program.module));
+  programs::runMain(program, con);
 }

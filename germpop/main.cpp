@@ -1,12 +1,14 @@
+#include <string>
+
 #include "appicon/AppIcon.h"
-#include "console/Console.h"
-#include "experiment/ExperimentMain.h"
-#include "germpop/Identity.h"
 #include "platform/sdl/SdlHost.h"
+#include "programs/ProgramMain.h"
 
 int main() {
   using namespace poplab;
-  auto host = platform::SdlHost::openOrExit({germpop::kName, germpop::kTitle, 64, appicon::drawAppIcon(64)});
-  console::Console con(*host, germpop::kModule);
-  experiment::experimentMain(con, experiment::microbeProfile());
+  const programs::Program& program = programs::kGermpop;
+  auto host = platform::SdlHost::openOrExit(
+      {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, std::string(program.module));
+  programs::runMain(program, con);
 }

@@ -1,6 +1,7 @@
 #include "launcher/LauncherMain.h"
 
 #include "platform/Cp866.h"
+#include "programs/Programs.h"
 
 namespace poplab::launcher {
 
@@ -52,8 +53,8 @@ void launcherMain(console::Console& con) {
   for (;;) {
     const std::string key = con.keyboard.pollKey();
     if (key == "0") con.endProgram();
-    if (key == "1") con.runProgram("germpop.exe");
-    if (key == "2") con.runProgram("fleapop.exe");
+    if (key == "1") con.runProgram(programs::kGermpop.dosName);
+    if (key == "2") con.runProgram(programs::kFleapop.dosName);
   }
 }
 

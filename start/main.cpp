@@ -1,12 +1,14 @@
+#include <string>
+
 #include "appicon/AppIcon.h"
-#include "console/Console.h"
-#include "launcher/LauncherMain.h"
 #include "platform/sdl/SdlHost.h"
-#include "start/Identity.h"
+#include "programs/ProgramMain.h"
 
 int main() {
   using namespace poplab;
-  auto host = platform::SdlHost::openOrExit({start::kName, start::kTitle, 64, appicon::drawAppIcon(64)});
-  console::Console con(*host, start::kModule);
-  launcher::launcherMain(con);
+  const programs::Program& program = programs::kStart;
+  auto host = platform::SdlHost::openOrExit(
+      {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
+  console::Console con(*host, std::string(program.module));
+  programs::runMain(program, con);
 }

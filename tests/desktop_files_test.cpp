@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "platform/Png.h"
-#include "platform/sdl/ProgramFile.h"
-#include "platform/sdl/ScreenshotFile.h"
-#include "platform/sdl/WindowFit.h"
+#include "platform/posix/ProgramFile.h"
+#include "platform/posix/ScreenshotFile.h"
+#include "platform/posix/WindowFit.h"
 
 using namespace poplab::platform;
 namespace fs = std::filesystem;

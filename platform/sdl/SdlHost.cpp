@@ -13,10 +13,10 @@
 #include <iostream>
 
 #include "platform/PcKeyboard.h"
-#include "platform/sdl/ProgramFile.h"
-#include "platform/sdl/ScreenshotFile.h"
-#include "platform/sdl/SignalWake.h"
-#include "platform/sdl/WindowFit.h"
+#include "platform/posix/ProgramFile.h"
+#include "platform/posix/ScreenshotFile.h"
+#include "platform/posix/SignalWake.h"
+#include "platform/posix/WindowFit.h"
 #include "platform/sdl/X11Window.h"
 
 namespace poplab::platform {

@@ -8,6 +8,7 @@
 
 #include "platform/web/DomKeys.h"
 #include "platform/web/PalettePng.h"
+#include "programs/Programs.h"
 
 // What the page does for the host (platform/web/library_poplab.js).
 extern "C" {
@@ -167,9 +168,7 @@ void WebHost::pictureResized() {
 
 int WebHost::probeFile(const std::string& path) {
   // The page holds the three programs and nothing else.
-  for (const char* name : {"./start", "./fleapop", "./germpop"})
-    if (path == name) return 0;
-  return ENOENT;
+  return programs::find(path.substr(path.find_last_of('/') + 1)) ? 0 : ENOENT;
 }
 
 void WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {

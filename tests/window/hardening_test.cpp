@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "experiment/ExperimentProfile.h"
-#include "start/Identity.h"
+#include "programs/Programs.h"
 #include "tests/window/Desktop.h"
 #include "tests/HeadlessScreens.h"
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLauncherTitle = start::kTitle;
+const std::string kLauncherTitle(programs::kStart.title);
 
 // Waits until the window's title is `expected` (or starts with it); returns the last one read.
 std::string waitForName(Desktop& desk, const std::string& window, const std::string& expected,

@@ -1,4 +1,4 @@
-#include "platform/sdl/SignalWake.h"
+#include "platform/posix/SignalWake.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,28 +1,21 @@
-#include "platform/sdl/ScreenshotFile.h"
+#include "platform/posix/ScreenshotFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/Png.h"
+#include "platform/posix/UserDirs.h"
 
 namespace poplab::platform {
 
 namespace {
 
 constexpr int kMaxNumber = 999;
-
-std::string homeFolder() {
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h);
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir);
-  return std::string(".");
-}
 
 // The picture written into `fd`, flushed to the disk. False with errno set on failure.
 bool writeAll(const Framebuffer& fb, int fd) {
@@ -84,14 +77,7 @@ mode_t fileMode() {
 
 }  // namespace
 
-std::string pictureFolder() {
-  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return std::string(xdg);
-  const std::string home = homeFolder();
-  struct stat st {};
-  const std::string pictures = home + "/Pictures";
-  if (stat(pictures.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return pictures;
-  return home;
-}
+std::string pictureFolder() { return userDir("PICTURES", "Pictures"); }
 
 ScreenshotResult saveScreenshot(const Framebuffer& fb, const std::string& folder, const std::string& program,
                                 std::time_t when) {

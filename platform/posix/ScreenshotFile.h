@@ -11,7 +11,7 @@
 
 namespace poplab::platform {
 
-// $XDG_PICTURES_DIR if set, else ~/Pictures if it exists, else the home folder.
+// The desktop's pictures folder (see userDir).
 std::string pictureFolder();
 
 struct ScreenshotResult {

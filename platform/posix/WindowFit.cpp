@@ -1,4 +1,4 @@
-#include "platform/sdl/WindowFit.h"
+#include "platform/posix/WindowFit.h"
 
 #include <algorithm>
 

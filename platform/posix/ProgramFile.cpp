@@ -1,4 +1,4 @@
-#include "platform/sdl/ProgramFile.h"
+#include "platform/posix/ProgramFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,8 +4,8 @@ add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp 
 target_link_libraries(poplab_web PUBLIC poplab_platform)
 set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS -O3)
 
-add_executable(poplab web/main.cpp)
-target_link_libraries(poplab PRIVATE poplab_experiment poplab_launcher poplab_web)
+add_executable(poplab page/main.cpp)
+target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(POPLAB_SHELL ${CMAKE_SOURCE_DIR}/platform/web/shell.html)
 set(POPLAB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_poplab.js)
@@ -16,11 +16,11 @@ target_link_options(poplab PRIVATE
   # how; asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping),
   # a third of the size otherwise.
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt -sMALLOC=emmalloc
+  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt -sMALLOC=emmalloc
   # The scaled picture is as large as the screen it is shown on.
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY}
-  ${CMAKE_SOURCE_DIR}/web/asyncify-remove.txt)
+  ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)

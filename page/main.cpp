@@ -1,0 +1,15 @@
+// The page: the three programs in one, each started afresh by its name as the page asks (the
+// hand-over between them starts the next one in the same page).
+#include <string>
+
+#include "platform/web/WebHost.h"
+#include "programs/ProgramMain.h"
+
+int main(int argc, char** argv) {
+  using namespace poplab;
+  const programs::Program* found = programs::find(argc > 1 ? argv[1] : "");
+  const programs::Program& program = found ? *found : programs::kStart;
+  platform::WebHost host({std::string(program.file), std::string(program.title)});
+  console::Console con(host, std::string(program.module));
+  programs::runMain(program, con);
+}

@@ -1,0 +1,109 @@
+#include "platform/posix/UserDirs.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace poplab::platform {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string_view skipBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+bool consume(std::string_view& s, std::string_view prefix) {
+  if (s.substr(0, prefix.size()) != prefix) return false;
+  s.remove_prefix(prefix.size());
+  return true;
+}
+
+// One line's value for the key, or nothing when the line is another key's or not well formed.
+std::optional<std::string> lineValue(std::string_view line, std::string_view key, const std::string& home) {
+  line = skipBlanks(line);
+  if (!consume(line, key)) return std::nullopt;
+  line = skipBlanks(line);
+  if (!consume(line, "=")) return std::nullopt;
+  line = skipBlanks(line);
+  if (!consume(line, "\"")) return std::nullopt;
+  std::string value;
+  if (consume(line, "$HOME")) {
+    // "$HOME" alone or "$HOME/..." only: "$HOMEWORK" is no folder of the home.
+    if (!line.empty() && line.front() != '/' && line.front() != '"') return std::nullopt;
+    value = home;
+  } else if (line.empty() || line.front() != '/') {
+    return std::nullopt;  // relative: ignored
+  }
+  bool closed = false;
+  while (!line.empty()) {
+    char c = line.front();
+    line.remove_prefix(1);
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+    if (c == '\\') {
+      if (line.empty()) return std::nullopt;
+      c = line.front();
+      line.remove_prefix(1);
+    }
+    value += c;
+  }
+  if (!closed) return std::nullopt;
+  // "$HOME/" (how a folder turned off is written) is the home itself.
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  return value;
+}
+
+std::string configHome(const std::string& home) {
+  // Only an absolute path counts, as the desktop's base folders say.
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/') return std::string(c);
+  return home + "/.config";
+}
+
+}  // namespace
+
+std::string homeDir() {
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return std::string(pw->pw_dir);
+  return std::string(".");
+}
+
+std::optional<std::string> userDirFromText(std::string_view text, std::string_view xdgName,
+                                           const std::string& home) {
+  const std::string key = "XDG_" + std::string(xdgName) + "_DIR";
+  std::optional<std::string> found;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (auto value = lineValue(line, key, home)) found = std::move(value);  // the last line counts
+  }
+  return found;
+}
+
+std::string userDir(std::string_view xdgName, std::string_view fallbackName) {
+  const std::string key = "XDG_" + std::string(xdgName) + "_DIR";
+  if (const char* e = std::getenv(key.c_str()); e && *e) return std::string(e);
+  const std::string home = homeDir();
+  if (std::ifstream file(configHome(home) + "/user-dirs.dirs"); file) {
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (auto dir = userDirFromText(text.str(), xdgName, home)) return *dir;
+  }
+  const std::string fallback = home + "/" + std::string(fallbackName);
+  if (isFolder(fallback)) return fallback;
+  return home;
+}
+
+}  // namespace poplab::platform
