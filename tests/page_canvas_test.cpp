@@ -13,7 +13,8 @@ Framebuffer stripes(int height) {
   fb.background = 7;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x)
-      fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] = static_cast<std::uint8_t>((x / 3 + y) % 16);
+      fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] =
+          static_cast<std::uint8_t>((x / 3 + y) % 16);
   return fb;
 }
 
@@ -29,7 +30,8 @@ std::uint32_t rgbAt(const std::uint8_t* rgba, std::size_t i) {
 void expectShows(const PageCanvas& canvas, const Framebuffer& fb) {
   for (int y = 0; y < fb.height; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x)
-      ASSERT_EQ(rgbAt(canvas.exactRgba(), static_cast<std::size_t>(y) * Framebuffer::kWidth + x), fb.rgb(x, y))
+      ASSERT_EQ(rgbAt(canvas.exactRgba(), static_cast<std::size_t>(y) * Framebuffer::kWidth + x),
+                fb.rgb(x, y))
           << x << "," << y;
   const int w = canvas.pictureWidth(), h = canvas.pictureHeight();
   SharpScaler scaler;
