@@ -153,11 +153,16 @@ async function openWebKit() {
   });
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-4000); });
+  let stopped = false;
   const stop = () => {
+    if (stopped) return;
+    stopped = true;
     driver.kill();
     xvfb.stop();
     fs.rmSync(home, { recursive: true, force: true });
   };
+  // Nothing left running when the test ends early.
+  process.once('exit', stop);
   const base = `http://127.0.0.1:${port}`;
   async function wd(method, route, body) {
     const res = await fetch(base + route, {
