@@ -18,7 +18,7 @@ target_link_options(poplab PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt -sMALLOC=emmalloc
   # The scaled picture is as large as the screen it is shown on.
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
