@@ -173,6 +173,7 @@ async function memoAndRun(p, beforeRun = async () => {}) {
   await pause(2000);
   await p.evaluate(() => {
     window.presentsDuringMemo = 0;
+    window.sleepsBeforeMemo = window.poplab.sleepCount;
     const shown = window.poplab.onPresent;
     window.poplab.onPresent = (t) => { ++window.presentsDuringMemo; if (shown) shown(t); };
   });
@@ -184,7 +185,9 @@ async function memoAndRun(p, beforeRun = async () => {}) {
     return false;
   }, null, { timeout: 90000, polling: 200 });
   const typingCost = rate(from, usage());
-  typingCost.frames = await p.evaluate(() => window.presentsDuringMemo) / ((performance.now() - from.at) / 1000);
+  const memoSeconds = (performance.now() - from.at) / 1000;
+  typingCost.frames = await p.evaluate(() => window.presentsDuringMemo) / memoSeconds;
+  typingCost.sleeps = await p.evaluate(() => window.poplab.sleepCount - window.sleepsBeforeMemo) / memoSeconds;
   const typing = (performance.now() - typingStart) / 1000;
   await p.keyboard.press('a');
   await beforeRun();
@@ -201,6 +204,7 @@ print('memo pace (1350 characters)', (visible.typing / 1350 * 1000).toFixed(1), 
 print('CPU while the memo types (the browser, all its processes)', visible.typingCost.cpu.toFixed(2), '% of a core');
 print('  wake-ups', visible.typingCost.wakeups.toFixed(0), 'a second');
 print('  frames presented', visible.typingCost.frames.toFixed(1), 'a second');
+print('  times the program slept (one a character: 40 a second)', visible.typingCost.sleeps.toFixed(1), 'a second');
 print('run of 20 samples', visible.run.toFixed(2), 's');
 
 // What the same number of frames a second costs this browser by itself: a page that only moves
