@@ -32,8 +32,9 @@ class PageCanvas {
   int pictureWidth() const { return width_; }
   int pictureHeight() const { return height_; }
 
-  // The largest side drawn: a larger canvas is drawn at this and left to the browser.
-  static constexpr int kMaxSide = 8192;
+  // The largest side drawn (the page makes no larger canvas: 4096 x 3072 is within every
+  // browser's canvas limits, and 48 MB).
+  static constexpr int kMaxSide = 4096;
 
  private:
   void updateExact(const Framebuffer& fb, Changes& changes);

@@ -1,7 +1,7 @@
 // What the page does in Chromium beyond the whole lab (engine_test.mjs runs that in every
-// engine): real PNG downloads, a tablet driven by touch alone through a whole experiment, a
-// second tab, the support check, a site that forbids WebAssembly, a browser without
-// CompressionStream, and bad #clock= values.
+// engine): real PNG downloads, a tablet driven by touch alone through a whole experiment, the
+// keys beside the picture, a very large screen, a second tab, the support check, a site that
+// forbids WebAssembly, a browser without CompressionStream, and bad #clock= values.
 //   POPLAB_PAGE=build/web/poplab.html POPLAB_EXPECTED=build/test/tests/page_expected node --test tests/web/page_test.mjs
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -184,6 +184,25 @@ test('keys beside the picture where there is room (a phone in landscape); the ke
   await p.click('text=2 — дафнии');
   await waitForScreen(p, expected['fleapop-title'], 5, "fleapop's title by the on-screen key");
   await desk.close();
+});
+
+test('a screen of more than 4096 pixels across gets the largest picture, drawn whole', async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1080 }, deviceScaleFactor: 4 });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  const shown = await page.evaluate(() => {
+    const p = document.getElementById('picture');
+    const d = p.getContext('2d').getImageData(0, 0, p.width, p.height).data;
+    let grey = 0;
+    for (let i = 0; i < d.length; i += 4 * 997) if (d[i] === 0xAA && d[i + 1] === 0xAA && d[i + 2] === 0xAA) ++grey;
+    return { width: p.width, height: p.height, cssWidth: p.getBoundingClientRect().width, grey, samples: Math.ceil(d.length / 4 / 997) };
+  });
+  assert.equal(shown.width, 4096);
+  assert.equal(shown.height, 3072);
+  assert.ok(shown.cssWidth > 1300, JSON.stringify(shown));
+  assert.ok(shown.grey > shown.samples * 0.8, `the picture is drawn: ${JSON.stringify(shown)}`);
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test('a second tab runs on its own, and a click on the page keeps the keys there', async () => {
