@@ -16,6 +16,7 @@
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/SignalWake.h"
+#include "platform/posix/TerminalMessages.h"
 #include "platform/posix/WindowFit.h"
 #include "platform/sdl/X11Window.h"
 
@@ -74,8 +75,8 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  auto fail = [&](const std::string& cause) {
-    logLine(identity.name + ": cannot open a window: " + cause);
+  auto fail = [&](WindowFailure failure, const std::string& detail = {}) {
+    logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
     std::exit(1);
   };
   // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
@@ -85,19 +86,18 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
     const char* v = std::getenv(name);
     return v && *v;
   };
-  if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail("no display (DISPLAY is not set)");
+  if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail(WindowFailure::NoDisplay);
   // With only an X display named, try no other kind of display (and print no other's errors).
   if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   x11::installErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !set("WAYLAND_DISPLAY"))
-      fail(std::string("cannot connect to the display ") + std::getenv("DISPLAY"));
-    fail(SDL_GetError());
+    if (!chosen && !set("WAYLAND_DISPLAY")) fail(WindowFailure::CannotConnect, std::getenv("DISPLAY"));
+    fail(WindowFailure::Other, SDL_GetError());
   }
   const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!chosen && (current == "offscreen" || current == "dummy")) {
     SDL_Quit();
-    fail("no display could be opened");
+    fail(WindowFailure::NoDisplayOpened);
   }
   Handover handover = takeHandoverFromEnvironment();
   WindowPlacement place;
@@ -120,7 +120,7 @@ std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   if (!window) {
     const std::string cause = SDL_GetError();
     SDL_Quit();
-    fail(cause);
+    fail(WindowFailure::Other, cause);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (identity.iconSize > 0 &&

@@ -71,24 +71,32 @@ function readPpm(file) {
   return { width, height, rgb: data.subarray(start) };
 }
 
-// A canvas of the page as RGB, passed back as base64 (quick over any browser's protocol).
+// A canvas of the page, its pixels crossing over as one base64 string of RGBA: an array of
+// numbers that size takes a browser seconds to hand over, longer than the screens the tests
+// wait for. A script body, to run in any browser's protocol.
 export function canvasScript(id) {
   return `const canvas = document.getElementById(${JSON.stringify(id)});
-    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
-    return { width: canvas.width, height: canvas.height, rgb: btoa(s) };`;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };`;
 }
 
-export function rgbOf(read) {
-  return { width: read.width, height: read.height, rgb: Buffer.from(read.rgb, 'base64') };
+export function rgbOf({ width, height, rgba }) {
+  const bytes = Buffer.from(rgba, 'base64');
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < bytes.length; i += 4, j += 3) {
+    rgb[j] = bytes[i];
+    rgb[j + 1] = bytes[i + 1];
+    rgb[j + 2] = bytes[i + 2];
+  }
+  return { width, height, rgb };
 }
 
 // The exact picture the page shows now, from its framebuffer canvas. `page`: a Playwright page
 // or any tab of Engines.mjs.
 export async function framebuffer(page) {
-  const script = canvasScript('framebuffer');
-  return rgbOf(await page.evaluate(new Function(script)));
+  return rgbOf(await page.evaluate(new Function(canvasScript('framebuffer'))));
 }
 
 // The visible canvas as the page drew it.

@@ -181,9 +181,10 @@ Program::Program(const Xvfb& x, const LabFolder& folder, const std::string& file
   env.push_back("HOME=" + folder.path());
   env.push_back("XDG_PICTURES_DIR=" + folder.pictures());
   for (const auto& setting : extraEnv) {
-    const std::string name = setting.substr(0, setting.find('=') + 1);
+    const size_t equals = setting.find('=');
+    const std::string name = setting.substr(0, equals) + "=";
     std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-    env.push_back(setting);
+    if (equals != std::string::npos) env.push_back(setting);
   }
   std::vector<std::string> argv = wrapper;
   argv.push_back("./" + file);

@@ -50,7 +50,8 @@ class LabFolder {
 // One program process started in a folder on a display.
 class Program {
  public:
-  // `wrapper`: a command the program runs under; `env`: NAME=value settings added to its own.
+  // `wrapper`: a command the program runs under; `env`: NAME=value settings added to its own, a
+  // bare NAME to leave that one out.
   Program(const Xvfb& x, const LabFolder& folder, const std::string& file,
           const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& env = {});
   ~Program();

@@ -13,8 +13,8 @@
 
 #include "experiment/ExperimentProfile.h"
 #include "programs/Programs.h"
-#include "tests/window/Desktop.h"
 #include "tests/HeadlessScreens.h"
+#include "tests/window/Desktop.h"
 
 using namespace poplab;
 using wintest::Desktop;
@@ -109,6 +109,49 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
       }
     }
     if (c.fill) umount2(lab.pictures().c_str(), MNT_DETACH);
+  }
+}
+
+// A Russian desktop keeps its pictures folder in user-dirs.dirs, not in the environment.
+TEST(Hardening, ScreenshotsGoWhereTheDesktopsUserDirsSay) {
+  Xvfb x;
+  LabFolder lab({"start"});  // also the home folder
+  Desktop desk(x, lab);
+  struct Case {
+    const char* line;
+    const char* folder;  // under the home folder
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Изображения\"", "Изображения"},
+      // A relative path is no folder of the desktop's: the English one stands.
+      {"XDG_PICTURES_DIR=\"Изображения\"", "Pictures"},
+  };
+  for (const Case& c : cases) {
+    for (const char* folder : {"Изображения", "Pictures"}) {
+      fs::remove_all(lab.path() + "/" + folder);
+      fs::create_directory(lab.path() + "/" + folder);
+    }
+    fs::create_directories(lab.path() + "/.config");
+    std::ofstream(lab.path() + "/.config/user-dirs.dirs")
+        << "# This file is written by xdg-user-dirs-update\n"
+           "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+        << c.line << "\n";
+    Program start(x, lab, "start", {}, {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME"});
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty()) << c.line;
+    wintest::sleepSeconds(1.0);  // the menu is drawn
+    desk.key(w, {"Print"});
+    const std::string title = waitForName(desk, w, "снимок сохранён: ");
+    const std::string folder = lab.path() + "/" + c.folder;
+    const std::vector<std::string> files = filesIn(folder);
+    ASSERT_EQ(files.size(), 1u) << c.line << ": " << title;
+    EXPECT_EQ(title, "снимок сохранён: " + files[0]);
+    platform::RgbImage image;
+    ASSERT_TRUE(platform::readPng(folder + "/" + files[0], image));
+    EXPECT_EQ(wintest::differingPixels(image, wintest::headlessLauncher()), 0);
+    const char* other = std::string(c.folder) == "Pictures" ? "Изображения" : "Pictures";
+    EXPECT_TRUE(filesIn(lab.path() + "/" + other).empty()) << c.line;
+    desk.key(w, {"0"});
+    EXPECT_EQ(start.waitForExit(10), 0) << c.line;
   }
 }
 

@@ -96,7 +96,23 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
     EXPECT_EQ(std::to_string(icon.width) + "x" + std::to_string(icon.height), size);
   }
   expectPoplabStartsTheLab(root + "/bin/poplab");
+
+  // And the way back: every file goes, the program's own folders too, the shared ones stay.
+  const std::string log = wintest::runCommand(
+      {POPLAB_CMAKE, "-P", std::string(POPLAB_BUILD_DIR) + "/cmake_uninstall.cmake"}, env, &status);
+  ASSERT_EQ(status, 0) << log;
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(dest.path()))
+    if (!e.is_directory()) left.push_back(e.path());
+  EXPECT_TRUE(left.empty()) << left.front();
+  EXPECT_FALSE(fs::exists(root + "/lib/poplab"));
+  EXPECT_FALSE(fs::exists(root + "/share/poplab"));
+  EXPECT_TRUE(fs::is_directory(root + "/share/applications"));
 }
+
+// The packages' own headers say what the software centre says.
+const std::string kSummary = "School lab works on the growth of populations of Daphnia and microbes";
+const std::string kDescriptionStart = "A launcher and two model experiments for the school biology room:";
 
 TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   LabFolder out(std::vector<std::string>{});
@@ -107,6 +123,10 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
+  const std::string description = wintest::runCommand({"dpkg-deb", "-f", deb, "Description"}, plainEnv());
+  EXPECT_EQ(description.rfind(kSummary + "\n " + kDescriptionStart, 0), 0u) << description;
+  EXPECT_NE(description.find("\n .\n The programs look and behave exactly"), std::string::npos)
+      << description;
   const std::string contents = wintest::runCommand({"dpkg-deb", "-c", deb}, plainEnv());
   for (const auto& file : installedFiles())
     EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
@@ -131,9 +151,12 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
     return wintest::runCommand(argv, plainEnv());
   };
   const std::string header = query({"--queryformat", "%{NAME}|%{VERSION}|%{LICENSE}|%{URL}|%{SUMMARY}"});
-  EXPECT_EQ(header, std::string("poplab|1.0.0|LicenseRef-proprietary|https://github.com/poplab/poplab|") +
-                        "School lab works on the growth of population numbers");
-  EXPECT_NE(query({"-i"}).find("Description"), std::string::npos);
+  EXPECT_EQ(header, "poplab|1.0.0|LicenseRef-proprietary|https://github.com/poplab/poplab|" + kSummary);
+  const std::string description = query({"--queryformat", "%{DESCRIPTION}"});
+  EXPECT_EQ(description.rfind(kDescriptionStart, 0), 0u) << description;
+  EXPECT_NE(description.find("the results.\n\nThe programs look and behave exactly"), std::string::npos)
+      << description;
+  EXPECT_EQ(description.find("CPack"), std::string::npos) << description;
   const std::string requires_ = query({"-R"});
   for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;

@@ -162,16 +162,28 @@ TEST(Window, CtrlF5SavesTheScreenF11TogglesFullscreenAndNeitherReachesTheProgram
   EXPECT_EQ(start.waitForExit(10), 0);
 }
 
-TEST(Window, WithoutADisplayOneLineOnStderrAndStatusOne) {
+TEST(Window, WithoutADisplayOneLineOnStderrInTheUsersLanguageAndStatusOne) {
   LabFolder lab;
-  int status = -1;
-  std::vector<std::string> env;
-  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-  const std::string out =
-      wintest::runCommand({"sh", "-c", "cd '" + lab.path() + "' && ./start 2>&1"}, env, &status);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(out.find("start: cannot open a window"), 0u) << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  struct Case {
+    std::vector<std::string> env;
+    std::string line;
+  } cases[] = {
+      {{}, "start: cannot open a window: no display (DISPLAY is not set)\n"},
+      {{"LANG=ru_RU.UTF-8"}, "start: не удаётся открыть окно: нет экрана (не задана переменная DISPLAY)\n"},
+      // A display named that no server answers: the X library's own words stay off the terminal.
+      {{"LANG=ru_RU.UTF-8", "DISPLAY=:9873"}, "start: не удаётся открыть окно: нет связи с экраном :9873\n"},
+      {{"LANG=en_GB.UTF-8", "DISPLAY=:9873"},
+       "start: cannot open a window: cannot connect to the display :9873\n"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    std::vector<std::string> env = c.env;
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    const std::string out =
+        wintest::runCommand({"sh", "-c", "cd '" + lab.path() + "' && ./start 2>&1"}, env, &status);
+    EXPECT_EQ(status, 1) << c.line;
+    EXPECT_EQ(out, c.line);
+  }
 }
 
 TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong) {

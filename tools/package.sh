@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes the DEB and the RPM, complete: installs with apt-get what packaging needs (dpkg-dev for
+# the dependencies, file, rpm, emscripten for the page), builds the programs and poplab.html
+# in build/package, and checks each package for its dependencies and the page before saying
+# where it is.
+#   tools/package.sh        ->  build/package/poplab_<version>_<arch>.deb, poplab-<version>-1.<arch>.rpm
+# Jobs: $CMAKE_BUILD_PARALLEL_LEVEL (the number of cores unless set).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh package
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+build=build/package
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BENCH=OFF -DPOPLAB_BUILD_PAGE=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+rm -f "$build"/*.deb "$build"/*.rpm
+(cd "$build" && cpack -G DEB && cpack -G RPM)
+
+fail() {
+  echo "tools/package.sh: $*" >&2
+  exit 1
+}
+deb=("$build"/*.deb)
+rpm=("$build"/*.rpm)
+[ -f "${deb[0]}" ] || fail "нет пакета DEB / no DEB made"
+[ -f "${rpm[0]}" ] || fail "нет пакета RPM / no RPM made"
+[ -n "$(dpkg-deb -f "${deb[0]}" Depends)" ] || fail "в DEB нет зависимостей / the DEB names no dependencies"
+dpkg-deb -c "${deb[0]}" | grep -q '/usr/share/poplab/poplab.html$' || fail "в DEB нет poplab.html / no page in the DEB"
+rpm -qpR "${rpm[0]}" | grep -q 'libSDL2' || fail "в RPM нет зависимостей / the RPM names no dependencies"
+rpm -qpl "${rpm[0]}" | grep -q '^/usr/share/poplab/poplab.html$' || fail "в RPM нет poplab.html / no page in the RPM"
+
+echo
+echo "Пакеты / Packages:"
+printf '  %s\n' "$(realpath "${deb[0]}")" "$(realpath "${rpm[0]}")"
