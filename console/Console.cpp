@@ -7,16 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ExecFailure.h"
+
 namespace poplab::console {
 
 Console::Console(platform::Host& host, std::string moduleName)
     : screen(host), keyboard(host), host_(host), moduleName_(std::move(moduleName)) {
   host_.connect(screen.framebuffer(), keyboard);
   keyboard.restore(host_.handedOverKeys());
+  clockOrigin_ = host_.clockOrigin();
 }
 
 float Console::clockSeconds() {
-  const double now = host_.readClock();
+  const double elapsed = host_.readClock() - clockOrigin_.monotonic;
+  const double now = std::fmod(clockOrigin_.timeOfDay + elapsed, 86400.0);
   const double ticks = std::floor(now / kTickSeconds);
   return static_cast<float>(std::round(ticks * kTickSeconds * 100.0) / 100.0);
 }
@@ -87,7 +91,7 @@ void Console::runProgram(std::string_view fileName, CallSite site) {
   const int error = host_.probeFile(path);
   if (error == 0) {
     host_.deliverPending();  // keys typed up to this moment go along
-    host_.replaceWith(path, keyboard.waitingKeys());
+    reportExecFailure(host_.replaceWith(path, keyboard.waitingKeys()));
   }
   reportFailure(openFailureText(error), codeLocation(site));
 }
@@ -99,13 +103,28 @@ void Console::reportFailure(const std::string& message, const std::string& locat
   screen.printText(message + " in module " + name + " at address " + location, true);
   screen.printText("", true);
   screen.printText("Hit any key to return to system", false);
+  awaitAnswer();
+  screen.printText("", true);
+  endProgram();
+}
+
+void Console::reportExecFailure(int error) {
+  // What the PC wrote on its text screen after close-down, here where the program was seen.
+  const platform::ExecFailure failure = platform::execFailureOf(error);
+  screen.printText("", true);
+  screen.printText(failure.code, true);
+  screen.printText(failure.text, false);
+  awaitAnswer();
+  host_.exit(255);
+  std::abort();  // a host's exit does not come back
+}
+
+void Console::awaitAnswer() {
   // A short pause, so that a key still held from before does not answer the report.
   host_.wait(9 * kTickSeconds, false);
   keyboard.dropWaiting();
   while (keyboard.pollKey().empty()) {
   }
-  screen.printText("", true);
-  endProgram();
 }
 
 void Console::endProgram() {

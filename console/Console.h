@@ -38,7 +38,8 @@ class Console {
   Screen screen;
   Keyboard keyboard;
 
-  // Seconds since midnight to the hundredth, moving in timer ticks.
+  // Seconds since midnight to the hundredth, moving in timer ticks: the time of day at start,
+  // counted on by the monotonic clock.
   float clockSeconds();
   // Waits 18n + n/5 ticks, or until a key goes down; that key stays waiting.
   void sleepSeconds(std::int32_t n);
@@ -62,8 +63,12 @@ class Console {
 
  private:
   [[noreturn]] void reportFailure(const std::string& message, const std::string& location);
+  [[noreturn]] void reportExecFailure(int error);
+  // A short pause, keys typed ahead dropped, then one new key.
+  void awaitAnswer();
 
   platform::Host& host_;
+  platform::ClockOrigin clockOrigin_;
   std::string moduleName_;
   std::mt19937 random_;
 };

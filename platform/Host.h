@@ -1,6 +1,7 @@
 // What a program needs of the machine it runs on: a display for the framebuffer, key events, a
-// clock, waiting, and starting another program in its place. One interface, two hosts: a real
-// window (SdlHost) and a scripted one in virtual time for tests (HeadlessHost).
+// clock, waiting, and starting another program in its place. The console talks to this alone;
+// every host (the desktop window, the browser page, the headless host of the tests) is one
+// HostLoop (platform/HostLoop.h) with its own few primitives under it.
 #pragma once
 
 #include <string>
@@ -25,6 +26,12 @@ class KeySink {
 // loop of clock readings counts about 1000 a second on any machine.
 inline constexpr double kClockReadSeconds = 0.001;
 
+// The local time of day (seconds since midnight) at one instant of the host's monotonic clock.
+struct ClockOrigin {
+  double timeOfDay = 0;
+  double monotonic = 0;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -33,7 +40,10 @@ class Host {
   virtual void connect(const Framebuffer& framebuffer, KeySink& keys) = 0;
   // The framebuffer has changed; the host shows it within one display frame.
   virtual void framebufferChanged() = 0;
-  // Local time of day in seconds since midnight. Takes kClockReadSeconds.
+  // The time of day now, with the monotonic clock's reading at that moment: the console reads it
+  // once and counts on with readClock(), so that a step of the wall clock bends no run.
+  virtual ClockOrigin clockOrigin() = 0;
+  // The monotonic clock in seconds. Takes kClockReadSeconds.
   virtual double readClock() = 0;
   // Waits `seconds`, delivering key events meanwhile. With `endOnKeyDown`, any key going down
   // ends the wait early and the result is true.
@@ -43,10 +53,12 @@ class Host {
   // Delivers the key events that have come in, without waiting.
   virtual void deliverPending() = 0;
   // 0 if the file can be opened for reading, else the errno of the failed open.
+  // Program files are named "./fleapop": the file of that name beside the running program.
   virtual int probeFile(const std::string& path) = 0;
   // Ends this program and runs the one at `path` in its place, handing it the waiting keys.
-  [[noreturn]] virtual void replaceWith(const std::string& path,
-                                        const std::vector<std::string>& waitingKeys) = 0;
+  // Returns only when the system refused to run the file after this program was closed down:
+  // the errno of the refusal, with the display open again for the console's report.
+  virtual int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) = 0;
   [[noreturn]] virtual void exit(int status) = 0;
   // Keys that were still waiting when the previous program handed over to this one.
   virtual std::vector<std::string> handedOverKeys() = 0;

@@ -16,7 +16,7 @@ case "$what" in
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
                dpkg-dev file emscripten chromium firefox-esr webkit2gtk-driver rpm cpio appstream
-               desktop-file-utils nodejs npm)
+               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten) ;;
   *)

@@ -24,7 +24,12 @@ void HeadlessHost::schedule(Event event) {
 
 void HeadlessHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
   framebuffer_ = &framebuffer;
-  keys_ = &keys;
+  HostLoop::connect(framebuffer, keys);
+}
+
+void HeadlessHost::framebufferChanged() {
+  ++changes_;
+  HostLoop::framebufferChanged();
 }
 
 Outcome HeadlessHost::run(const std::function<void()>& program) {
@@ -39,7 +44,7 @@ Outcome HeadlessHost::run(const std::function<void()>& program) {
 bool HeadlessHost::deliverDue() {
   bool wentDown = false;
   while (next_ < events_.size() && events_[next_].at <= now_) {
-    if (keys_) keys_->keyDown(events_[next_].keyText);
+    keyDown(events_[next_].keyText);
     ++next_;
     wentDown = true;
   }
@@ -62,36 +67,47 @@ void HeadlessHost::observe() {
 
 double HeadlessHost::readClock() {
   observe();
-  advanceTo(now_ + kClockReadSeconds);
-  deliverDue();
-  return std::fmod(timeOfDay_ + now_, 86400.0);
+  return HostLoop::readClock();
 }
 
 bool HeadlessHost::wait(double seconds, bool endOnKeyDown) {
   observe();
-  const double end = now_ + seconds;
-  // Keys already waiting to be delivered went down before this wait began.
-  deliverDue();
-  while (next_ < events_.size() && events_[next_].at <= end) {
-    advanceTo(std::max(now_, events_[next_].at));
-    deliverDue();
-    if (endOnKeyDown) return true;
-  }
-  advanceTo(end);
-  return false;
+  return HostLoop::wait(seconds, endOnKeyDown);
 }
 
 void HeadlessHost::idle() {
   observe();
-  if (deliverDue()) return;
-  if (next_ >= events_.size()) {
+  HostLoop::idle();
+}
+
+double HeadlessHost::timeOfDay() {
+  double t = wallStands_ ? timeOfDay_ : timeOfDay_ + now_;
+  for (const Stall& step : wallSteps_)
+    if (step.at <= now_) t += step.seconds;
+  return std::fmod(t + 86400.0, 86400.0);
+}
+
+void HeadlessHost::sleepUntil(double deadline) {
+  // Virtual time jumps to the deadline, or to the next scripted event if that comes first.
+  const bool more = next_ < events_.size();
+  if (!more && deadline < 0) {
     Outcome o;
     o.kind = Outcome::Kind::Idle;
     o.at = now_;
     throw Stop{o};
   }
-  advanceTo(std::max(now_, events_[next_].at));
-  deliverDue();
+  double until = deadline + lateness_;
+  if (more && (deadline < 0 || events_[next_].at < until)) until = events_[next_].at;
+  until = std::max(now_, until);
+  for (auto it = stalls_.begin(); it != stalls_.end();) {
+    if (it->at <= until) {
+      until = std::max(until, it->at + it->seconds);
+      it = stalls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  advanceTo(until);
 }
 
 int HeadlessHost::probeFile(const std::string& path) {
@@ -99,7 +115,8 @@ int HeadlessHost::probeFile(const std::string& path) {
   return it == fileErrors_.end() ? 0 : it->second;
 }
 
-void HeadlessHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int HeadlessHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+  if (const auto it = execErrors_.find(path); it != execErrors_.end()) return it->second;
   Outcome o;
   o.kind = Outcome::Kind::Replaced;
   o.path = path;

@@ -1,5 +1,6 @@
-// A host without a window, for tests: virtual time that moves only when the program waits,
-// key events scripted at virtual times, and a record of how the program ended.
+// A host without a window, for tests: the hosts' own loop (HostLoop) in virtual time that moves
+// only when the program waits, key events scripted at virtual times, and a record of how the
+// program ended.
 #pragma once
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Host.h"
+#include "platform/HostLoop.h"
 
 namespace poplab::platform {
 
@@ -29,7 +30,7 @@ struct Outcome {
   double at = 0;  // virtual seconds since the start
 };
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public HostLoop {
  public:
   // `timeOfDay`: local seconds since midnight at virtual time 0.
   explicit HeadlessHost(double timeOfDay = 10 * 3600.0);
@@ -39,30 +40,46 @@ class HeadlessHost final : public Host {
   void modifierAt(double t);                  // Shift, Ctrl or Alt going down alone
   void handOverKeys(std::vector<std::string> keys) { handedOver_ = std::move(keys); }
   void setFileError(const std::string& path, int error) { fileErrors_[path] = error; }
+  // The system refuses to run the file at `path` with `error`, after the check has passed.
+  void setExecError(const std::string& path, int error) { execErrors_[path] = error; }
   void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+  // Every sleep that ends at its deadline wakes this much later (a busy machine's timers).
+  void setWakeLateness(double seconds) { lateness_ = seconds; }
+  // The process stands still from `t` for `seconds` (stopped, suspended, a frozen page): a sleep
+  // under way then ends no earlier than the end of the stall; keys typed meanwhile wait for it.
+  void stallAt(double t, double seconds) { stalls_.push_back({t, seconds}); }
+  // The wall clock is set `seconds` on (or back) at `t`, as NTP or a change of daylight saving
+  // time does; with `standing`, it stands still from the start.
+  void stepWallClockAt(double t, double seconds) { wallSteps_.push_back({t, seconds}); }
+  void standWallClock() { wallStands_ = true; }
   // Called each time the program starts to wait, idle or read the clock.
   void onWait(std::function<void(double now)> observer) { observer_ = std::move(observer); }
 
   // Runs a program's main routine until it ends, hands over, or waits with nothing to come.
   Outcome run(const std::function<void()>& program);
 
-  double now() const { return now_; }
+  double now() override { return now_; }
   const Framebuffer& framebuffer() const { return *framebuffer_; }
   std::size_t pendingEvents() const { return events_.size() - next_; }
   std::size_t framebufferChanges() const { return changes_; }
 
   // Host
   void connect(const Framebuffer& framebuffer, KeySink& keys) override;
-  void framebufferChanged() override { ++changes_; }
+  void framebufferChanged() override;
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
-  void deliverPending() override { deliverDue(); }
   int probeFile(const std::string& path) override;
-  [[noreturn]] void replaceWith(const std::string& path,
-                                const std::vector<std::string>& waitingKeys) override;
+  int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handedOver_; }
+
+ protected:
+  // HostLoop
+  double timeOfDay() override;
+  void sleepUntil(double deadline) override;
+  bool pollEvents() override { return deliverDue(); }
+  void present(const Framebuffer&) override {}
 
  private:
   struct Event {
@@ -82,13 +99,19 @@ class HeadlessHost final : public Host {
   double timeOfDay_;
   double now_ = 0;
   double timeLimit_ = 24 * 3600.0;
+  double lateness_ = 0;
+  struct Stall {
+    double at, seconds;
+  };
+  std::vector<Stall> stalls_;
+  std::vector<Stall> wallSteps_;
+  bool wallStands_ = false;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::vector<std::string> handedOver_;
-  std::map<std::string, int> fileErrors_;
+  std::map<std::string, int> fileErrors_, execErrors_;
   std::function<void(double)> observer_;
   const Framebuffer* framebuffer_ = nullptr;
-  KeySink* keys_ = nullptr;
   std::size_t changes_ = 0;
 };
 

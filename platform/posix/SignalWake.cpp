@@ -5,12 +5,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 namespace poplab::platform::signals {
 
 namespace {
 volatile std::sig_atomic_t gSignal = 0;
 int gPipe[2] = {-1, -1};
+sigset_t gCaught;  // the signals this program catches
 
 extern "C" void onSignal(int sig) {
   gSignal = sig;
@@ -32,18 +34,39 @@ void catchUnlessIgnored(int sig) {
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   sigaction(sig, &sa, nullptr);
+  sigaddset(&gCaught, sig);
 }
 }  // namespace
 
 void install() {
   std::signal(SIGPIPE, SIG_IGN);
   if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) gPipe[0] = gPipe[1] = -1;
+  sigemptyset(&gCaught);
   catchUnlessIgnored(SIGINT);
   catchUnlessIgnored(SIGTERM);
+  catchUnlessIgnored(SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
 }
 
 int wakeFd() { return gPipe[0]; }
 
 int pending() { return gSignal; }
+
+void hold() { sigprocmask(SIG_BLOCK, &gCaught, nullptr); }
+
+int heldPending() {
+  if (gSignal) return gSignal;
+  sigset_t held;
+  sigpending(&held);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+    if (sigismember(&gCaught, sig) && sigismember(&held, sig)) return sig;
+  return 0;
+}
+
+void releaseForExec() {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+    if (sigismember(&gCaught, sig)) std::signal(sig, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
+}
 
 }  // namespace poplab::platform::signals

@@ -12,12 +12,13 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/ExecFailure.h"
 #include "platform/PcKeyboard.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/SignalWake.h"
 #include "platform/posix/TerminalMessages.h"
-#include "platform/posix/WindowFit.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/X11Window.h"
 
 namespace poplab::platform {
@@ -49,15 +50,17 @@ char32_t layoutCharOf(SDL_Keycode sym) {
   return (sym & SDLK_SCANCODE_MASK) || sym <= 0 ? 0 : static_cast<char32_t>(sym);
 }
 
-std::vector<DisplayArea> displayAreas() {
-  std::vector<DisplayArea> areas;
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect b{}, u{};
-    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-    areas.push_back({b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h});
-  }
-  return areas;
+// The three programs stand side by side: "./fleapop" is the file beside this program's own
+// file, wherever the current folder is (an installed launcher started from a home folder must
+// not run a fleapop that happens to stand there). Without /proc, the name as it stands.
+std::string besideThisProgram(const std::string& path) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return path;
+  self.resize(static_cast<std::size_t>(n));
+  const auto slash = self.find_last_of('/');
+  if (slash == std::string::npos) return path;
+  return self.substr(0, slash + 1) + path.substr(path.find_last_of('/') + 1);
 }
 
 // A failed write to stderr (closed, or a full pipe) is no reason to stop.
@@ -67,77 +70,28 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
+[[noreturn]] void fail(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
+  logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
+  std::exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
   signals::install();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  auto fail = [&](WindowFailure failure, const std::string& detail = {}) {
-    logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
-    std::exit(1);
-  };
-  // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool chosen = driver && *driver;
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) fail(WindowFailure::NoDisplay);
-  // With only an X display named, try no other kind of display (and print no other's errors).
-  if (!chosen && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  x11::installErrorHandler();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !set("WAYLAND_DISPLAY")) fail(WindowFailure::CannotConnect, std::getenv("DISPLAY"));
-    fail(WindowFailure::Other, SDL_GetError());
-  }
-  const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!chosen && (current == "offscreen" || current == "dummy")) {
-    SDL_Quit();
-    fail(WindowFailure::NoDisplayOpened);
-  }
+  WindowFailure failure = WindowFailure::Other;
+  std::string cause;
+  if (!sdlwindow::startVideo(failure, cause)) fail(identity, failure, cause);
   Handover handover = takeHandoverFromEnvironment();
-  WindowPlacement place;
-  if (handover.window) {
-    // The record comes from outside: keep it on this desktop and within its size.
-    place = fitOnDesktop(*handover.window, displayAreas());
-    handover.window = place;
-  } else {
-    // 4:3, four fifths of the screen's height (or width), at least 640x480.
-    SDL_Rect usable{0, 0, 1280, 1024};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    place.height = std::max(480, std::min(usable.h * 4 / 5, usable.w * 4 / 5 * 3 / 4));
-    place.width = place.height * 4 / 3;
-    place.x = place.y = SDL_WINDOWPOS_CENTERED;
-  }
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window =
-      SDL_CreateWindow(identity.windowTitle.c_str(), place.x, place.y, place.width, place.height, flags);
+  const WindowPlacement place = sdlwindow::firstPlacement(handover.window);
+  if (handover.window) handover.window = place;
+  SDL_Window* window = sdlwindow::open(identity, place, cause);
   if (!window) {
-    const std::string cause = SDL_GetError();
     SDL_Quit();
-    fail(WindowFailure::Other, cause);
+    fail(identity, WindowFailure::Other, cause);
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
-  if (identity.iconSize > 0 &&
-      identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(identity.icon.data()), identity.iconSize, identity.iconSize, 32,
-            identity.iconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
-      SDL_SetWindowIcon(window, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
-  if (handover.window) {
-    // It takes the place of the window that handed over: keys typed next belong to it.
-    SDL_RaiseWindow(window);
-  }
-  x11::watch(window);
-  SDL_StartTextInput();
+  // It takes the place of the window that handed over: keys typed next belong to it.
+  if (handover.window) SDL_RaiseWindow(window);
   return std::unique_ptr<SdlHost>(new SdlHost(identity, window, std::move(handover)));
 }
 
@@ -146,6 +100,8 @@ SdlHost::SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover
   displayFd_ = x11::connectionFd(window_);
   windowed_ = handover_.window ? *handover_.window : placement();
   windowed_.fullscreen = false;
+  if (handover_.window && handover_.window->fullscreen && !x11::hasWindowManager(window_))
+    setKioskFullscreen(true);
 }
 
 SdlHost::~SdlHost() { closeDown(); }
@@ -174,52 +130,16 @@ double SdlHost::timeOfDay() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
-void SdlHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
-  fb_ = &framebuffer;
-  keys_ = &keys;
-  present();
-}
-
-void SdlHost::framebufferChanged() {
-  const double t = now();
-  if (!dirty_) dirtySince_ = t;
-  dirty_ = true;
-  // A long drawing stretch still shows, and the window still answers, once a frame; a quick one
-  // (a mode change and the new background) shows whole at the next wait, without a flash between.
-  if (t - dirtySince_ >= kFrameSeconds) {
-    pump();
-    present();
+bool SdlHost::pollEvents() {
+  bool any = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+    any = true;
   }
-}
-
-double SdlHost::readClock() {
-  wait(kClockReadSeconds, false);
-  return timeOfDay();
-}
-
-bool SdlHost::wait(double seconds, bool endOnKeyDown) {
-  const double deadline = now() + seconds;
-  // Keys that went down before the wait began are queued but do not end it.
-  pump();
-  keyWentDown_ = false;
-  for (;;) {
-    presentIfDirty();
-    // Events that came while presenting: Xlib may have read them already.
-    pump();
-    if (endOnKeyDown && keyWentDown_) return true;
-    restoreTitleIfDue();
-    if (deadline - now() <= 0) return false;
-    sleepUntil(nextDeadline(deadline));
-  }
-}
-
-void SdlHost::idle() {
-  keyWentDown_ = false;
-  presentIfDirty();
-  if (pump()) return;
+  checkSignals();
   restoreTitleIfDue();
-  sleepUntil(nextDeadline(-1));
-  pump();
+  return any;
 }
 
 double SdlHost::nextDeadline(double deadline) const {
@@ -228,6 +148,7 @@ double SdlHost::nextDeadline(double deadline) const {
 }
 
 void SdlHost::sleepUntil(double deadline) {
+  deadline = nextDeadline(deadline);
   // Whatever came meanwhile (Xlib may have read it while drawing) is handled first; this also
   // sends out what is still buffered for the display.
   SDL_PumpEvents();
@@ -253,17 +174,6 @@ void SdlHost::sleepUntil(double deadline) {
   checkSignals();
 }
 
-bool SdlHost::pump() {
-  bool any = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    handle(event);
-    any = true;
-  }
-  checkSignals();
-  return any;
-}
-
 void SdlHost::checkSignals() {
   if (const int sig = signals::pending()) exit(128 + sig);
   // Destroyed from outside: as if closed.
@@ -285,7 +195,8 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          needFullRedraw_ = dirty_ = true;
+          picture_.invalidate();
+          redrawSoon();
           break;
         default:
           break;
@@ -303,6 +214,9 @@ void SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
+  // The text event that follows belongs to this key: it is judged by the modifiers held when
+  // it was typed, not when the events are handled (a chord typed in one burst is over by then).
+  textMods_ = key.keysym.mod;
   const KeyDown down = pcKeyDown(static_cast<std::uint16_t>(key.keysym.scancode), modifiersOf(key.keysym.mod),
                                  layoutCharOf(key.keysym.sym));
   switch (down.hostKey) {
@@ -313,108 +227,50 @@ void SdlHost::onKeyDown(const SDL_KeyboardEvent& key) {
       if (!key.repeat) saveScreenshot();
       return;
     case HostKey::None:
-      deliver(down.keyText);
+      keyDown(down.keyText);
       return;
   }
 }
 
 void SdlHost::onText(const char* utf8) {
-  for (const auto& key : pcKeysOfText(utf8, modifiersOf(static_cast<Uint16>(SDL_GetModState()))))
-    deliver(key);
+  for (const auto& key : pcKeysOfText(utf8, modifiersOf(textMods_))) keyDown(key);
 }
 
-void SdlHost::deliver(std::string_view keyText) {
-  keyWentDown_ = true;
-  if (keys_) keys_->keyDown(keyText);
-}
-
-void SdlHost::presentIfDirty() {
-  if (dirty_) present();
-}
-
-void SdlHost::present() {
-  if (!fb_ || !window_ || x11::windowDestroyed()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  dirty_ = false;
-  const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
-                      surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
-  bool bars = needFullRedraw_ || surface->pixels != surfacePixels_;
-  if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
-    // The 4:3 picture, as large as fits, centred; black bars around it.
-    int w = surface->w, h = surface->w * 3 / 4;
-    if (h > surface->h) {
-      h = surface->h;
-      w = surface->h * 4 / 3;
-    }
-    picture_ = {(surface->w - w) / 2, (surface->h - h) / 2, w, h};
-    sourceHeight_ = 0;
-    bars = true;
-  }
-  // A mode change keeps the picture's place and size: the scaler then renders only the rows that
-  // show something else now.
-  if (fb_->height != sourceHeight_) {
-    sourceHeight_ = fb_->height;
-    scaler_.configure(picture_.w, picture_.h, sourceHeight_);
-  }
-  if (bars) scaler_.invalidate();
-  surfacePixels_ = surface->pixels;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (bars) {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const SDL_Rect around[4] = {
-        {0, 0, surface->w, picture_.y},
-        {0, picture_.y + picture_.h, surface->w, surface->h - picture_.y - picture_.h},
-        {0, picture_.y, picture_.x, picture_.h},
-        {picture_.x + picture_.w, picture_.y, surface->w - picture_.x - picture_.w, picture_.h}};
-    for (const SDL_Rect& r : around)
-      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
-  }
-  std::vector<RowBand> bands;
-  if (direct) {
-    const int pitch = surface->pitch / 4;
-    auto* base = static_cast<std::uint32_t*>(surface->pixels) +
-                 static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
-    bands = scaler_.update(*fb_, base, pitch);
-  } else {
-    // Another pixel format: the picture kept in ours, converted band by band.
-    converted_.resize(static_cast<std::size_t>(picture_.w) * picture_.h);
-    bands = scaler_.update(*fb_, converted_.data(), picture_.w);
-    for (const RowBand& b : bands) {
-      auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
-                  static_cast<std::ptrdiff_t>(picture_.y + b.from) * surface->pitch +
-                  picture_.x * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(picture_.w, b.to - b.from, SDL_PIXELFORMAT_RGB888,
-                        converted_.data() + static_cast<std::ptrdiff_t>(b.from) * picture_.w, picture_.w * 4,
-                        surface->format->format, dst, surface->pitch);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  needFullRedraw_ = false;
-  if (bars) {
-    SDL_UpdateWindowSurface(window_);
-    return;
-  }
-  if (bands.empty()) return;
-  std::vector<SDL_Rect> rects;
-  for (const RowBand& b : bands)
-    rects.push_back({picture_.x, picture_.y + b.from, picture_.w, b.to - b.from});
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+void SdlHost::present(const Framebuffer& fb) {
+  if (!window_ || x11::windowDestroyed()) return;
+  if (!picture_.draw(window_, fb)) redrawSoon();
 }
 
 void SdlHost::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool full = fullscreen();
   if (!full) windowed_ = placement();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needFullRedraw_ = dirty_ = true;
+  if (x11::hasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // No window manager to ask (a kiosk): the window itself covers its screen, as a borderless
+    // one, and goes back to where it stood.
+    setKioskFullscreen(!full);
+  }
+  picture_.invalidate();
+  redrawSoon();
+}
+
+bool SdlHost::fullscreen() const {
+  return kioskFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlHost::setKioskFullscreen(bool on) {
+  SDL_Rect to{windowed_.x, windowed_.y, windowed_.width, windowed_.height};
+  if (on) SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &to);
+  SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+  if (x11::moveResize(window_, to.x, to.y, to.w, to.h)) kioskFullscreen_ = on;
 }
 
 void SdlHost::saveScreenshot() {
-  if (!fb_) return;
+  const Framebuffer* fb = currentFramebuffer();
+  if (!fb) return;
   const std::string folder = pictureFolder();
-  const ScreenshotResult r = platform::saveScreenshot(*fb_, folder, identity_.name, std::time(nullptr));
+  const ScreenshotResult r = platform::saveScreenshot(*fb, folder, identity_.name, std::time(nullptr));
   if (r.saved) {
     confirm("снимок сохранён: " + r.fileName);
   } else {
@@ -424,14 +280,14 @@ void SdlHost::saveScreenshot() {
 }
 
 void SdlHost::confirm(const std::string& text) {
-  SDL_SetWindowTitle(window_, text.c_str());
+  x11::setTitle(window_, text.c_str());
   titleRestoreAt_ = now() + kConfirmSeconds;
 }
 
 void SdlHost::restoreTitleIfDue() {
   if (titleRestoreAt_ < 0 || now() < titleRestoreAt_) return;
   titleRestoreAt_ = -1;
-  SDL_SetWindowTitle(window_, identity_.windowTitle.c_str());
+  x11::setTitle(window_, identity_.windowTitle.c_str());
 }
 
 WindowPlacement SdlHost::placement() const {
@@ -442,35 +298,45 @@ WindowPlacement SdlHost::placement() const {
     SDL_GetWindowPosition(window_, &p.x, &p.y);
     SDL_GetWindowSize(window_, &p.width, &p.height);
   }
-  p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  p.fullscreen = fullscreen();
   return p;
 }
 
-int SdlHost::probeFile(const std::string& path) { return probeProgramFile(path); }
+int SdlHost::probeFile(const std::string& path) { return probeProgramFile(besideThisProgram(path)); }
 
-void SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool full = fullscreen();
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
+  // A signal from here on ends the run: none is lost between the close and the exec.
+  signals::hold();
   closeDown();
+  if (const int sig = signals::heldPending()) std::exit(128 + sig);
   setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
   const std::string name = path.substr(path.find_last_of('/') + 1);
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  const std::string file = besideThisProgram(path);
+  signals::releaseForExec();
+  execv(file.c_str(), argv);
   const int error = errno;
-  const char* code = "R6006";
-  const char* text = "- bad format on exec";
-  if (error == ENOMEM) {
-    code = "R6005";
-    text = "- not enough memory on exec";
-  } else if (error == E2BIG) {
-    code = "R6007";
-    text = "- bad environment on exec";
-  }
-  std::fprintf(stderr, "run-time error %s\n%s\n", code, text);
-  std::exit(255);
+  signals::install();
+  const ExecFailure failure = execFailureOf(error);
+  logLine(std::string(failure.code) + "\n" + failure.text);
+  // The system refused the file: the report goes where the user looks, in a window where this
+  // one stood.
+  unsetenv(kHandoverVariable);
+  WindowFailure why = WindowFailure::Other;
+  std::string cause;
+  SDL_Window* window =
+      sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
+  if (!window) std::exit(255);
+  window_ = window;
+  displayFd_ = x11::connectionFd(window_);
+  picture_ = WindowPicture();
+  redrawSoon();
+  return error;
 }
 
 void SdlHost::exit(int status) {

@@ -1,8 +1,12 @@
 #include "platform/sdl/X11Window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
 
 namespace poplab::platform::x11 {
 
@@ -20,6 +24,8 @@ extern "C" int onXError(Display* display, XErrorEvent* error) {
   }
   return gDefault ? gDefault(display, error) : 0;
 }
+
+bool managed(Display* d);
 
 bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
@@ -77,12 +83,75 @@ std::optional<WindowPlacement> placement(SDL_Window* window) {
   p.y = y;
   p.width = a.width;
   p.height = a.height;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-    p.x -= left;
-    p.y -= top;
-  }
   return p;
+}
+
+void settleAt(SDL_Window* window, int x, int y) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return;
+  // The window manager may still be framing the window: the place counts once it stands still
+  // (20 ms) or is the one asked for, within a tenth of a second.
+  std::optional<WindowPlacement> at = placement(window), seen;
+  for (int ms = 0; at && !(at->x == x && at->y == y) && ms < 100; ms += 5) {
+    if (seen && seen->x == at->x && seen->y == at->y && ms >= 20) break;
+    if (!seen || seen->x != at->x || seen->y != at->y) seen = at;
+    SDL_Delay(5);
+    at = placement(window);
+  }
+  if (!at || (at->x == x && at->y == y)) return;
+  // The window manager shifts a move as it shifted the first place: ask for the place less the
+  // shift.
+  XMoveWindow(info.info.x11.display, info.info.x11.window, x - (at->x - x), y - (at->y - y));
+  XFlush(info.info.x11.display);
+}
+
+void setTitle(SDL_Window* window, const char* utf8) {
+  SDL_SetWindowTitle(window, utf8);
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info) || gDestroyed) return;
+  // SDL writes the UTF-8 bytes into WM_NAME as if they were Latin-1.
+  Xutf8SetWMProperties(info.info.x11.display, info.info.x11.window, utf8, utf8, nullptr, 0, nullptr, nullptr,
+                       nullptr);
+  XFlush(info.info.x11.display);
+}
+
+bool hasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return !x11Info(window, info) || managed(info.info.x11.display);
+}
+
+bool displayHasWindowManager() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return true;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return true;
+  const bool found = managed(d);
+  XCloseDisplay(d);
+  return found;
+}
+
+namespace {
+bool managed(Display* d) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+}  // namespace
+
+bool moveResize(SDL_Window* window, int x, int y, int width, int height) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info) || gDestroyed) return false;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(info.info.x11.display);
+  return true;
 }
 
 }  // namespace poplab::platform::x11

@@ -29,8 +29,26 @@ bool windowDestroyed();
 // The display connection's file descriptor, for a wait to poll; -1 when not on X11.
 int connectionFd(SDL_Window* window);
 
-// Where the window really stands and how big it is, with the position of its frame's outer
-// corner (so that a window created there stands where this one stands); nothing when not on X11.
+// Where the window's inside really stands on the screen and how big it is; nothing when not
+// on X11.
 std::optional<WindowPlacement> placement(SDL_Window* window);
+// Window managers read a new window's asked-for place differently (the frame's outer corner,
+// or the window's own): once shown, a window whose inside does not stand at (x, y) is moved by
+// the difference, so that it stands exactly where the one before it stood.
+void settleAt(SDL_Window* window, int x, int y);
+
+// Sets the window's title as SDL_SetWindowTitle does (_NET_WM_NAME in UTF-8), and the legacy
+// WM_NAME and WM_ICON_NAME as text that window managers without UTF-8 read right (Latin-1 where
+// it suffices, else compound text), as Xutf8SetWMProperties makes them. SDL's own on X11.
+void setTitle(SDL_Window* window, const char* utf8);
+
+// Whether a window manager runs on the window's display (one that says so, as EWMH asks);
+// true when not on X11, where the system always has one.
+bool hasWindowManager(SDL_Window* window);
+// The same before there is a window, asking the X display SDL is to use ($DISPLAY).
+bool displayHasWindowManager();
+// Moves and sizes the window at once, without waiting for the answer: with no window manager
+// the server does it as asked. False when not on X11.
+bool moveResize(SDL_Window* window, int x, int y, int width, int height);
 
 }  // namespace poplab::platform::x11

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -29,10 +30,6 @@ void poplab_set_title(const char* title);
 namespace poplab::platform {
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A wait that begins this soon after the last one ended continues its schedule.
-constexpr double kChainGapSeconds = 0.05;
 
 // Key events from the page, kept until the program's next look; they may come before the
 // program's console exists (while the next program starts).
@@ -64,98 +61,31 @@ const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
-double WebHost::timeOfDay() {
-  if (!clockStarted_) {
-    clockStarted_ = true;
-    clockOrigin_ = poplab_time_of_day();
-    clockOriginAt_ = now();
-  }
-  return std::fmod(clockOrigin_ + (now() - clockOriginAt_), 86400.0);
-}
+double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
 void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
-  fb_ = &framebuffer;
-  gShown = fb_;
-  keys_ = &keys;
+  gShown = &framebuffer;
   gHost = this;
-  // The canvas is black until the program draws: its first picture shows once it is drawn (or
-  // after a frame of drawing), not a black frame before it.
-  dirty_ = true;
-  dirtySince_ = now();
+  HostLoop::connect(framebuffer, keys);
 }
 
-void WebHost::framebufferChanged() {
-  const double t = now();
-  if (!dirty_) dirtySince_ = t;
-  dirty_ = true;
-  // A long drawing stretch still shows once a frame; a quick one shows whole at the next wait.
-  if (t - dirtySince_ >= kFrameSeconds) present();
+void WebHost::sleepUntil(double deadline) {
+  // Nothing runs until a key or the time comes: an idle page costs nothing.
+  poplab_sleep(deadline < 0 ? -1.0 : std::max(0.0, deadline - now()) * 1000.0);
 }
 
-double WebHost::readClock() {
-  wait(kClockReadSeconds, false);
-  return timeOfDay();
-}
-
-bool WebHost::wait(double seconds, bool endOnKeyDown) {
-  // A page's timers end late (a few ms; a second and more in a hidden tab). Waits that follow
-  // one another therefore count from where the last one was due to end, not from when it did:
-  // a late one is made up by the next, so the typing pace, the calibration and a run of samples
-  // keep to the clock as on the desktop.
-  const double t = now();
-  const double start = chainEnd_ >= 0 && t - lastReturn_ < kChainGapSeconds ? chainEnd_ : t;
-  const double deadline = start + seconds;
-  // Keys that went down before the wait began are queued but do not end it.
-  pump();
-  keyWentDown_ = false;
-  bool byKey = false;
-  for (;;) {
-    presentIfDirty();
-    pump();
-    if (endOnKeyDown && keyWentDown_) {
-      byKey = true;
-      break;
-    }
-    const double left = deadline - now();
-    if (left <= 0) break;
-    poplab_sleep(left * 1000.0);
-  }
-  lastReturn_ = now();
-  chainEnd_ = byKey ? lastReturn_ : deadline;
-  return byKey;
-}
-
-void WebHost::idle() {
-  chainEnd_ = -1;
-  keyWentDown_ = false;
-  presentIfDirty();
-  if (pump()) return;
-  // Nothing runs until a key comes: an idle page costs nothing.
-  poplab_sleep(-1);
-  pump();
-}
-
-bool WebHost::pump() {
+bool WebHost::pollEvents() {
   auto& keys = pendingKeys();
   if (keys.empty()) return false;
   const std::vector<std::string> come = std::move(keys);
   keys.clear();
-  for (const auto& k : come) {
-    keyWentDown_ = true;
-    if (keys_) keys_->keyDown(k);
-  }
+  for (const auto& k : come) keyDown(k);
   return true;
 }
 
-void WebHost::presentIfDirty() {
-  if (dirty_) present();
-}
-
-void WebHost::present() {
-  if (!fb_) return;
-  dirty_ = false;
-  const PageCanvas::Changes c = canvas_.update(*fb_, poplab_picture_width(), poplab_picture_height());
-  if (c.exactCount > 0) poplab_present(canvas_.exactRgba(), fb_->height, c.exactFirst, c.exactCount);
+void WebHost::present(const Framebuffer& fb) {
+  const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
+  if (c.exactCount > 0) poplab_present(canvas_.exactRgba(), fb.height, c.exactFirst, c.exactCount);
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
                            band.to - band.from);
@@ -163,7 +93,7 @@ void WebHost::present() {
 
 void WebHost::pictureResized() {
   canvas_.invalidate();
-  present();
+  if (currentFramebuffer()) present(*currentFramebuffer());
 }
 
 int WebHost::probeFile(const std::string& path) {
@@ -171,7 +101,7 @@ int WebHost::probeFile(const std::string& path) {
   return programs::find(path.substr(path.find_last_of('/') + 1)) ? 0 : ENOENT;
 }
 
-void WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
+int WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
   gShown = nullptr;

@@ -208,6 +208,7 @@ std::optional<int> Program::waitForExit(double timeoutSeconds) {
     int st = 0;
     if (waitpid(pid_, &st, WNOHANG) == pid_) {
       status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      killed_ = WIFSIGNALED(st);
       break;
     }
     const double left = end - monotonicSeconds();

@@ -58,11 +58,14 @@ class Program {
   pid_t pid() const { return pid_; }
   // The exit status once it has ended within the time, else nothing.
   std::optional<int> waitForExit(double timeoutSeconds);
+  // Once it has ended: whether a signal killed it (rather than its own exit).
+  bool killedBySignal() const { return killed_; }
   std::string stderrText() const;
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool killed_ = false;
   std::string stderrPath_;
 };
 

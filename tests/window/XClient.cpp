@@ -79,4 +79,32 @@ void XClient::pressKey(const std::string& keysym) {
   XFlush(c_->d);
 }
 
+void XClient::chord(const std::vector<std::string>& keysyms) {
+  std::vector<KeyCode> codes;
+  for (const auto& k : keysyms) codes.push_back(XKeysymToKeycode(c_->d, XStringToKeysym(k.c_str())));
+  for (const KeyCode code : codes) XTestFakeKeyEvent(c_->d, code, True, CurrentTime);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(c_->d, *it, False, CurrentTime);
+  XFlush(c_->d);
+}
+
+void XClient::holdServer(bool on) {
+  if (on)
+    XGrabServer(c_->d);
+  else
+    XUngrabServer(c_->d);
+  XSync(c_->d, False);
+}
+
+std::string XClient::legacyTitle(const std::string& window) {
+  XTextProperty text{};
+  if (!XGetWMName(c_->d, std::stoul(window), &text)) return {};
+  char** list = nullptr;
+  int count = 0;
+  std::string title;
+  if (Xutf8TextPropertyToTextList(c_->d, &text, &list, &count) >= Success && count > 0) title = list[0];
+  if (list) XFreeStringList(list);
+  if (text.value) XFree(text.value);
+  return title;
+}
+
 }  // namespace poplab::wintest

@@ -28,6 +28,14 @@ class XClient {
   int screenHeight() const;
   // Presses and releases a key as the keyboard would (XTest), to the focused window.
   void pressKey(const std::string& keysym);
+  // Presses the keys in order and releases them in reverse, all in one burst, as an on-screen
+  // keyboard or a remote tool types a chord ("Control_L", "0").
+  void chord(const std::vector<std::string>& keysyms);
+  // Holds every other client's requests while on (XGrabServer): a program that waits for the
+  // server's answer stands still at that point.
+  void holdServer(bool on);
+  // The window's legacy title (WM_NAME) as a window manager without UTF-8 reads it, in UTF-8.
+  std::string legacyTitle(const std::string& window);
 
  private:
   struct Connection;

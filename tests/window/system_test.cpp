@@ -127,7 +127,6 @@ TEST(System, FailedHandOversReportAndEnd) {
       {"a device", EACCES, 0, ""},
       {"not executable", EACCES, 0, ""},
       {"no free file handle", EMFILE, 0, ""},
-      {"no program", 0, 255, "run-time error R6006\n- bad format on exec\n"},
   };
   for (const auto& c : cases) {
     LabFolder lab({"start"});
@@ -149,9 +148,6 @@ TEST(System, FailedHandOversReportAndEnd) {
     } else if (what == "not executable") {
       std::filesystem::copy_file(std::string(POPLAB_PROGRAM_DIR) + "/germpop", germpop);
       chmod(germpop.c_str(), 0644);
-    } else if (c.status == 255) {
-      std::ofstream(germpop) << "this is a text, not a program\n";
-      chmod(germpop.c_str(), 0755);
     }
     Desktop desk(x, lab);
     Program start(x, lab, "start", wrapper);

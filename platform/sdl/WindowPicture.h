@@ -1,0 +1,32 @@
+// The framebuffer in an SDL window's own surface: the 4:3 picture as large as fits, centred
+// between black bars, sharp-scaled, and only the rows that show something new sent to the
+// screen (also across a mode change, which keeps the picture's place and size).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+#include "platform/SharpScaler.h"
+
+namespace poplab::platform {
+
+class WindowPicture {
+ public:
+  // Draws `fb` into the window's surface and shows what changed; false without a surface.
+  bool draw(SDL_Window* window, const Framebuffer& fb);
+  // The next draw redraws the whole window (it was exposed, resized, or changed fullscreen).
+  void invalidate() { needFullRedraw_ = true; }
+
+ private:
+  bool needFullRedraw_ = true;
+  SharpScaler scaler_;
+  SDL_Rect place_{0, 0, 0, 0};
+  int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;
+  const void* surfacePixels_ = nullptr;   // the window surface the picture was drawn into
+  std::vector<std::uint32_t> converted_;  // the picture, for a surface of another pixel format
+};
+
+}  // namespace poplab::platform
