@@ -73,6 +73,10 @@ async function openFirefox() {
     browser: 'firefox',
     executablePath,
     headless: true,
+    // The window's own size, not an emulated viewport: older Firefox ESR lacks the emulation
+    // commands Puppeteer's setViewport sends.
+    defaultViewport: null,
+    args: ['--width=1024', '--height=800'],
     // A closed network: nothing of the browser's own may try to go out.
     extraPrefsFirefox: {
       'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false, 'datareporting.policy.dataSubmissionEnabled': false,
@@ -85,7 +89,12 @@ async function openFirefox() {
     version: await browser.version(),
     async open(viewport) {
       const page = await browser.newPage();
-      await page.setViewport(viewport);
+      try {
+        await page.setViewport(viewport);
+      } catch (e) {
+        // Firefox ESR 140 has no emulation.setScreenOrientationOverride: the window stays 1024x800.
+        if (!/emulation\./.test(String(e && e.message))) throw e;
+      }
       const keys = { Control: 'Control', Alt: 'Alt', Shift: 'Shift' };
       return {
         page,
