@@ -18,6 +18,9 @@ void SamplingRun::run() {
   screen.printNumber(0, false);  // the origin label; the frame is drawn over its cells
   screen.drawBox(pt(0, 0), pt(639, 348), 15);
   screen.setColor(1, 7);
+  // A run that finds the base values used up (no rewind since the last) takes them again from the
+  // first: there are only twenty.
+  if (readPosition_ >= static_cast<int>(profile_.baseValues.size())) readPosition_ = 0;
   std::int16_t x = 36;
   for (std::int16_t n = 1; n <= 20; ++n) {
     std::int16_t sample = profile_.baseValues[static_cast<std::size_t>(readPosition_++)];

@@ -13,7 +13,8 @@ class SamplingRun {
  public:
   SamplingRun(console::Console& con, const ExperimentProfile& profile) : con_(con), profile_(profile) {}
 
-  // Draws the chart and takes, lists and plots 20 samples from the read position on.
+  // Draws the chart and takes, lists and plots 20 samples from the read position on (from the
+  // first value again when all 20 have been taken).
   void run();
   // The index of the next base value to take, 0 to 20.
   int readPosition() const { return readPosition_; }

@@ -1,10 +1,12 @@
 # The page: the three programs and the browser host in one self-contained poplab.html.
 add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
-  platform/web/PageCanvas.cpp)
+  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform)
 set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS -O3)
 
-add_executable(poplab page/main.cpp)
+# The screenshot calls are called by the page only, never from C++: linked in by name, not from
+# the library, which would leave them out.
+add_executable(poplab page/main.cpp platform/web/PageScreenshot.cpp)
 target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(POPLAB_SHELL ${CMAKE_SOURCE_DIR}/platform/web/shell.html)
@@ -22,5 +24,16 @@ target_link_options(poplab PRIVATE
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV)
+# Debian's emscripten runs its JavaScript tools with node, which finds their modules (acorn) in
+# the system's folder only when told.
+find_path(POPLAB_NODE_MODULES acorn PATHS /usr/share/nodejs /usr/lib/nodejs NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH)
+if(POPLAB_NODE_MODULES)
+  set(node_path ${POPLAB_NODE_MODULES})
+  if(DEFINED ENV{NODE_PATH})
+    set(node_path "${node_path}:$ENV{NODE_PATH}")
+  endif()
+  set_property(TARGET poplab PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${node_path})
+endif()
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY}
   ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)

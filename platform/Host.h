@@ -1,7 +1,8 @@
 // What a program needs of the machine it runs on: a display for the framebuffer, key events, a
 // clock, waiting, and starting another program in its place. The console talks to this alone;
-// every host (the desktop window, the browser page, the headless host of the tests) is one
-// HostLoop (platform/HostLoop.h) with its own few primitives under it.
+// every host (the desktop window, the browser page, and the headless host of the tests, the icon
+// and the README's pictures) is one HostLoop (platform/HostLoop.h) with its own few primitives
+// under it.
 #pragma once
 
 #include <string>

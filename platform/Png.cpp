@@ -131,6 +131,37 @@ bool writePngRgba(const std::string& path, int width, int height, const std::vec
       path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, [](png_structp, png_infop) {}, fill, error);
 }
 
+namespace {
+
+// libpng reports a fault by longjmp back to its setjmp, after which no C++ object may be
+// changed since the setjmp: so each step below changes only plain values, in memory that was
+// made before its setjmp. False if libpng gave up.
+bool readHeader(png_structp png, png_infop info, std::FILE* file) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool readRows(png_structp png, int width, int height, png_byte* row, std::uint32_t* pixels) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < height; ++y) {
+    png_read_row(png, row, nullptr);
+    for (int x = 0; x < width; ++x) {
+      const png_byte* p = &row[static_cast<std::size_t>(x) * 3];
+      pixels[static_cast<std::size_t>(y) * width + x] = (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool readPng(const std::string& path, RgbImage& image, std::string* error) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
@@ -144,38 +175,27 @@ bool readPng(const std::string& path, RgbImage& image, std::string* error) {
     fail(error, "out of memory");
     return false;
   }
-  std::vector<png_byte> row;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    fail(error, "cannot read " + path);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  png_uint_32 px = 0, py = 0;
-  int unit = 0;
-  if (png_get_pHYs(png, info, &px, &py, &unit)) {
-    image.physX = px;
-    image.physY = py;
-  }
-  row.resize(png_get_rowbytes(png, info));
-  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  for (int y = 0; y < image.height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < image.width; ++x) {
-      const png_byte* p = &row[static_cast<std::size_t>(x) * 3];
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = (p[0] << 16) | (p[1] << 8) | p[2];
+  bool ok = readHeader(png, info, file.get());
+  if (ok) {
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    png_uint_32 px = 0, py = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &px, &py, &unit)) {
+      image.physX = px;
+      image.physY = py;
     }
+    // Three bytes a pixel after the transforms above, which every row read relies on.
+    ok = png_get_rowbytes(png, info) == static_cast<std::size_t>(image.width) * 3;
+  }
+  if (ok) {
+    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    ok = readRows(png, image.width, image.height, row.data(), image.pixels.data());
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  if (!ok) fail(error, "cannot read " + path);
+  return ok;
 }
 
 RgbImage toRgb(const Framebuffer& fb) {

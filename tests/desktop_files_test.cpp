@@ -3,12 +3,14 @@
 // without ever blocking (a FIFO, a folder, a device, file modes).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "platform/Png.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
+#include "platform/posix/ScreenshotWriter.h"
 #include "platform/posix/WindowFit.h"
 
 using namespace poplab::platform;
@@ -134,9 +137,13 @@ TEST(ScreenshotFile, ANameAppearsOnlyForAWholeFile) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
   std::vector<std::string> seen, broken;
+  // Fewer names than files (a lost event) end the wait after a while, not never.
   std::thread reader([&] {
     alignas(inotify_event) char buf[4096];
-    while (seen.size() < 20) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.size() < 20 && std::chrono::steady_clock::now() < giveUp) {
+      pollfd ready{watch, POLLIN, 0};
+      if (poll(&ready, 1, 200) <= 0) continue;
       const ssize_t n = read(watch, buf, sizeof buf);
       if (n <= 0) return;
       for (char* p = buf; p < buf + n;) {
@@ -150,11 +157,69 @@ TEST(ScreenshotFile, ANameAppearsOnlyForAWholeFile) {
       }
     }
   });
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(saveScreenshot(noise(), folder.path(), "germpop", kWhen).saved);
+  int saved = 0;
+  for (int i = 0; i < 20; ++i) saved += saveScreenshot(noise(), folder.path(), "germpop", kWhen).saved;
   reader.join();
   close(watch);
+  EXPECT_EQ(saved, 20);
   EXPECT_EQ(seen.size(), 20u);
   EXPECT_TRUE(broken.empty()) << broken.front();
+}
+
+// Saves asked for one after another are written in order on the writer's thread; the wake-up
+// pipe says when results wait, and finishing waits for what was asked.
+TEST(ScreenshotWriter, SavesInOrderWakesTheProgramAndFinishesWhatWasAsked) {
+  TempFolder folder;
+  ScreenshotWriter writer;
+  Framebuffer title;
+  title.height = 200;
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.save(title, folder.path(), "fleapop", kWhen);
+  std::vector<ScreenshotWriter::Done> done;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (done.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    pollfd ready{writer.wakeFd(), POLLIN, 0};
+    ASSERT_GE(poll(&ready, 1, 1000), 0);
+    for (auto& d : writer.takeResults()) done.push_back(std::move(d));
+  }
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].result.fileName, stem() + "1.png");
+  EXPECT_EQ(done[1].result.fileName, stem() + "2.png");
+  EXPECT_EQ(done[0].folder, folder.path());
+  pollfd ready{writer.wakeFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 0), 0);  // nothing more to take
+
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.finish(10);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{stem() + "1.png", stem() + "2.png", stem() + "3.png"}));
+  // After the window closed, a report on the screen can still be saved.
+  writer.save(noise(), folder.path(), "fleapop", kWhen);
+  writer.finish(10);
+  EXPECT_EQ(folder.names().size(), 4u);
+  RgbImage image;
+  ASSERT_TRUE(readPng(folder.path() + "/" + stem() + "2.png", image));
+  EXPECT_EQ(image.height, 200);
+}
+
+// A PNG cut short anywhere (in its header, in its image data) is refused with a message, and
+// nothing of the half-read picture is kept or leaked.
+TEST(PngFile, ACutShortFileIsRefused) {
+  TempFolder folder;
+  const std::string whole = folder.path() + "/whole.png";
+  ASSERT_TRUE(writePng(noise(), whole));
+  const auto size = static_cast<long>(fs::file_size(whole));
+  for (const long keep : {8L, 40L, 100L, size / 2, size - 20}) {
+    const std::string cut = folder.path() + "/cut.png";
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, static_cast<std::uintmax_t>(keep));
+    RgbImage image;
+    std::string error;
+    EXPECT_FALSE(readPng(cut, image, &error)) << keep;
+    EXPECT_EQ(error, "cannot read " + cut) << keep;
+  }
+  RgbImage image;
+  EXPECT_TRUE(readPng(whole, image));
+  EXPECT_TRUE(image.pixels == toRgb(noise()).pixels);
 }
 
 TEST(ProgramFile, OnlyARegularFileTheUserMayExecuteCanRunAndNothingBlocks) {

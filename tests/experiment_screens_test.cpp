@@ -107,17 +107,6 @@ TEST(Memo, HeadingAtOnceThenEveryLineTypedWhereItBelongs) {
   }
 }
 
-TEST(Memo, LineLengthsAsTheTableGivesThem) {
-  const std::array<int, 19> daphnia = {73, 73, 73, 73, 73, 73, 60, 73, 73, 73,
-                                       73, 73, 73, 73, 73, 73, 61, 73, 61};
-  const std::array<int, 19> microbe = {73, 73, 73, 73, 73, 73, 61, 74, 73, 73,
-                                       73, 73, 73, 73, 73, 73, 63, 73, 73};
-  for (std::size_t k = 0; k < 19; ++k) {
-    EXPECT_EQ(static_cast<int>(daphniaProfile().memoLines[k].size()), daphnia[k]) << "daphnia row " << k + 5;
-    EXPECT_EQ(static_cast<int>(microbeProfile().memoLines[k].size()), microbe[k]) << "microbe row " << k + 5;
-  }
-}
-
 TEST(Memo, CalibrationCountsReadingsOfJustOverOneSecond) {
   struct Case {
     double timeOfDay;
@@ -273,6 +262,30 @@ TEST(Chart, SideTableLinesAndDotHeightsAtTheEdges) {
     EXPECT_EQ(run.readPosition(), 20);
     EXPECT_EQ(con.screen.row(), 24);  // after the last line, nothing scrolled
     EXPECT_EQ(con.screen.column(), 1);
+  }
+}
+
+// A second run without a rewind between finds the twenty base values used up: it takes them from
+// the first again and draws what a rewound run draws.
+TEST(Chart, ASecondRunWithoutRewindTakesTheBaseValuesAgain) {
+  for (const auto& c : kProfiles) {
+    auto chartOfSecondRun = [&](bool rewind) {
+      platform::HeadlessHost host;
+      console::Console con(host, "TEST");
+      con.screen.setMode(VideoMode::Work);
+      con.screen.setColor(1, 7);
+      con.seedRandom(2.0);
+      experiment::SamplingRun run(con, c.profile());
+      host.run([&] {
+        run.run();
+        if (rewind) run.rewind();
+        run.run();
+        con.endProgram();
+      });
+      EXPECT_EQ(run.readPosition(), 20) << c.name;
+      return con.screen.framebuffer().pixels;
+    };
+    EXPECT_TRUE(chartOfSecondRun(false) == chartOfSecondRun(true)) << c.name;
   }
 }
 

@@ -90,14 +90,29 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
   }
 }
 
-TEST(FailureReport, CodeLocationIsFixedPerCallSite) {
-  const auto here = console::CallSite::here();
-  EXPECT_EQ(console::Console::codeLocation(here), console::Console::codeLocation(here));
-  const auto there = console::CallSite::here();
-  EXPECT_NE(console::Console::codeLocation(here), console::Console::codeLocation(there));
-  EXPECT_EQ(here.line + 2, there.line);
-  EXPECT_EQ(std::string_view(here.file).substr(std::string_view(here.file).rfind('/') + 1),
-            "handover_report_test.cpp");
+// The address in the report stands for the call that failed: the same each time that call
+// fails, another for another call.
+TEST(FailureReport, TheAddressShownNamesTheCallThatFailed) {
+  auto addressShown = [](void (*call)(console::Console&)) {
+    platform::HeadlessHost host;
+    console::Console con(host, "START");
+    host.setFileError("./germpop", ENOENT);
+    host.keyAt(1.0, "b");
+    host.run([&] {
+      con.screen.locate(22, 1);
+      call(con);
+    });
+    std::smatch m;
+    const std::string message = rowText(con.screen.framebuffer(), VideoMode::Work, 21);
+    return std::regex_search(message, m, std::regex("at address ([0-9A-F]{4}:[0-9A-F]{4})$")) ? m[1].str()
+                                                                                              : message;
+  };
+  void (*const first)(console::Console&) = [](console::Console& c) { c.runProgram("germpop.exe"); };
+  void (*const second)(console::Console&) = [](console::Console& c) { c.runProgram("germpop.exe"); };
+  const std::string address = addressShown(first);
+  EXPECT_EQ(address.size(), 9u) << address;
+  EXPECT_EQ(addressShown(first), address);
+  EXPECT_NE(addressShown(second), address);
 }
 
 }  // namespace

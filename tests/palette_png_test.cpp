@@ -8,6 +8,7 @@
 
 #include "platform/Png.h"
 #include "platform/web/PalettePng.h"
+#include "platform/web/ScreenshotRequests.h"
 
 using namespace poplab::platform;
 
@@ -56,6 +57,47 @@ TEST(PalettePng, ReadsBackAsTheDesktopsFile) {
   }
   std::remove(path.c_str());
   std::remove(desktopPath.c_str());
+}
+
+// Two requests in flight across a mode change (a second Ctrl+F5 after the title gave way to
+// the memo): each file is the picture of its own moment, finished in either order.
+TEST(ScreenshotRequests, EachRequestKeepsItsOwnPicture) {
+  const std::string path = testing::TempDir() + "/screenshot_requests_test.png";
+  for (const bool firstFinishesFirst : {true, false}) {
+    ScreenshotRequests requests;
+    Framebuffer shown = screen(200);
+    const Framebuffer title = shown;
+    const int first = requests.begin(shown);
+    shown = screen(350);
+    shown.pixels[0] = 15;
+    const int second = requests.begin(shown);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(first, second);
+    auto finish = [&](int id, const Framebuffer& expected, bool stored) {
+      const std::string zlib = compressed(requests.scanlines(id));
+      if (!stored) std::copy(zlib.begin(), zlib.end(), requests.room(id, zlib.size()));
+      ASSERT_GT(requests.finish(id, !stored, zlib.size()), 0u);
+      std::ofstream(path, std::ios::binary) << requests.file(id);
+      RgbImage image;
+      ASSERT_TRUE(readPng(path, image));
+      EXPECT_EQ(image.height, expected.height);
+      EXPECT_TRUE(image.pixels == toRgb(expected).pixels) << expected.height;
+      requests.release(id);
+    };
+    if (firstFinishesFirst) {
+      finish(first, title, false);
+      finish(second, shown, true);
+    } else {
+      finish(second, shown, false);
+      finish(first, title, true);
+    }
+    EXPECT_EQ(requests.inFlight(), 0u);
+    // A request that is over, or never was, gives nothing.
+    EXPECT_EQ(requests.finish(first, false, 0), 0u);
+    EXPECT_EQ(requests.room(12345, 10), nullptr);
+    EXPECT_TRUE(requests.file(second).empty());
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in two halves that both run and report even when the
 # first fails: a normal build (unit, whole-program and real-window tests, and the page in
-# headless Chromium, which this build makes with `cmake --preset web`), then a build with
+# headless Chromium, which this build makes in build/test/page), then a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (unit and whole-program tests on the
 # headless host). Fails at the end if either half did.
 # Jobs: $CMAKE_BUILD_PARALLEL_LEVEL for building, $CTEST_PARALLEL_LEVEL for the tests (the

@@ -1,4 +1,5 @@
-// A host without a window, for tests: the hosts' own loop (HostLoop) in virtual time that moves
+// A host without a window (the tests, the icon, the README's pictures): the hosts' own loop
+// (HostLoop) in virtual time that moves
 // only when the program waits, key events scripted at virtual times, and a record of how the
 // program ended.
 #pragma once

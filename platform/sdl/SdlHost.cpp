@@ -32,6 +32,8 @@ static_assert(SDL_SCANCODE_A == usb::A && SDL_SCANCODE_SPACE == usb::Space && SD
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kConfirmSeconds = 5.0;  // how long a confirmation stays in the title
+// At the end, how long a screenshot still being written may hold it up.
+constexpr double kScreenshotFinishSeconds = 2.0;
 // Without a display connection to watch (not X11), a sleep looks at signals this often.
 constexpr int kUnwatchedSleepMs = 100;
 
@@ -108,6 +110,7 @@ SdlHost::~SdlHost() { closeDown(); }
 
 void SdlHost::closeDown() {
   if (!window_) return;
+  screenshots_.finish(kScreenshotFinishSeconds);
   // A window destroyed from outside cannot be hidden: SDL would wait for its unmapping for ever.
   // The connection closes with the process.
   if (!x11::windowDestroyed()) {
@@ -138,6 +141,7 @@ bool SdlHost::pollEvents() {
     any = true;
   }
   checkSignals();
+  confirmScreenshots();
   restoreTitleIfDue();
   return any;
 }
@@ -164,13 +168,14 @@ void SdlHost::sleepUntil(double deadline) {
     return;
   }
   // Asleep until the display has something for us or a signal came: no periodic wake-up.
-  pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+  pollfd fds[3] = {
+      {displayFd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}, {screenshots_.wakeFd(), POLLIN, 0}};
   timespec timeout{};
   if (left >= 0) {
     timeout.tv_sec = static_cast<time_t>(left);
     timeout.tv_nsec = static_cast<long>((left - static_cast<double>(timeout.tv_sec)) * 1e9);
   }
-  ppoll(fds, fds[1].fd >= 0 ? 2 : 1, left < 0 ? nullptr : &timeout, nullptr);
+  ppoll(fds, 3, left < 0 ? nullptr : &timeout, nullptr);
   checkSignals();
 }
 
@@ -269,13 +274,19 @@ void SdlHost::setKioskFullscreen(bool on) {
 void SdlHost::saveScreenshot() {
   const Framebuffer* fb = currentFramebuffer();
   if (!fb) return;
-  const std::string folder = pictureFolder();
-  const ScreenshotResult r = platform::saveScreenshot(*fb, folder, identity_.name, std::time(nullptr));
-  if (r.saved) {
-    confirm("снимок сохранён: " + r.fileName);
-  } else {
-    confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
-    logLine(identity_.name + ": screenshot not saved in " + folder + ": " + screenshotFailureForLog(r.error));
+  // Written on its own thread: the pauses go on meanwhile, and the confirmation follows.
+  screenshots_.save(*fb, pictureFolder(), identity_.name, std::time(nullptr));
+}
+
+void SdlHost::confirmScreenshots() {
+  for (const auto& [folder, r] : screenshots_.takeResults()) {
+    if (r.saved) {
+      confirm("снимок сохранён: " + r.fileName);
+    } else {
+      confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
+      logLine(identity_.name + ": screenshot not saved in " + folder + ": " +
+              screenshotFailureForLog(r.error));
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Handover.h"
 #include "platform/HostLoop.h"
+#include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
 
@@ -56,6 +57,8 @@ class SdlHost final : public HostLoop {
   // Fullscreen without a window manager: the window sized to its screen, or back.
   void setKioskFullscreen(bool on);
   void saveScreenshot();
+  // Confirms (or reports) the screenshots saved since the last look.
+  void confirmScreenshots();
   void restoreTitleIfDue();
   // The window's place and size now, as the next program should take them.
   WindowPlacement placement() const;
@@ -67,11 +70,11 @@ class SdlHost final : public HostLoop {
   int displayFd_ = -1;  // the display connection, watched while sleeping
 
   WindowPicture picture_;
-  WindowPlacement windowed_;  // the place and size before going fullscreen
-  double titleRestoreAt_ = -1;
+  WindowPlacement windowed_;    // the place and size before going fullscreen
+  double titleRestoreAt_ = -1;  // when a confirmation in the title ends
   bool kioskFullscreen_ = false;
-  Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event            // when a
-                         // confirmation in the title ends
+  Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event
+  ScreenshotWriter screenshots_;
 };
 
 }  // namespace poplab::platform

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/web/DomKeys.h"
-#include "platform/web/PalettePng.h"
 #include "programs/Programs.h"
 
 // What the page does for the host (platform/web/library_poplab.js).
@@ -44,10 +43,6 @@ WebHost* gHost = nullptr;
 
 // The page passes a key event's code and key here, each ending in a zero byte.
 char gKeyText[256];
-
-// A screenshot being made: the scanlines, then the file.
-std::string gScanlines, gPng;
-int gPngHeight = 0;
 
 }  // namespace
 
@@ -144,29 +139,6 @@ EMSCRIPTEN_KEEPALIVE int poplab_key_down(int shift, int ctrl, int alt, int meta,
                                                              : 0;
   return host | (down.browserDefault ? 4 : 0);
 }
-
-// A screenshot of the picture shown now: its scanlines (the page compresses them).
-EMSCRIPTEN_KEEPALIVE int poplab_screenshot_begin() {
-  const Framebuffer* fb = WebHost::shownFramebuffer();
-  if (!fb) return 0;
-  gScanlines = pngScanlines(*fb);
-  gPngHeight = fb->height;
-  return static_cast<int>(gScanlines.size());
-}
-EMSCRIPTEN_KEEPALIVE const char* poplab_screenshot_scanlines() { return gScanlines.data(); }
-// Room for the compressed scanlines.
-EMSCRIPTEN_KEEPALIVE char* poplab_screenshot_room(int size) {
-  gPng.assign(static_cast<std::size_t>(size), '\0');
-  return gPng.data();
-}
-// The file, from the `size` compressed bytes in the room (or, with -1, stored uncompressed).
-EMSCRIPTEN_KEEPALIVE int poplab_screenshot_finish(int size) {
-  const std::string zlib = size < 0 ? storedZlib(gScanlines) : gPng.substr(0, static_cast<std::size_t>(size));
-  gPng = palettePng(gPngHeight, zlib);
-  gScanlines.clear();
-  return static_cast<int>(gPng.size());
-}
-EMSCRIPTEN_KEEPALIVE const char* poplab_screenshot_file() { return gPng.data(); }
 
 }  // extern "C"
 

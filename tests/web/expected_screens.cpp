@@ -26,7 +26,9 @@ bool writePpm(const std::string& path, const platform::RgbImage& image) {
     const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
     out.write(rgb, 3);
   }
-  return static_cast<bool>(out);
+  // What is still buffered is written on closing: only then is the file known to be whole.
+  out.close();
+  return !out.fail();
 }
 
 // The framebuffer a program shows once it waits for its first key (the launcher's menu, a title:

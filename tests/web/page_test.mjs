@@ -280,3 +280,48 @@ test('a bad #clock= value is ignored: the programs run on the real clock', async
     await page.close();
   }
 });
+
+// The browser compresses each screenshot in its own time: a second Ctrl+F5 after the title gave
+// way to the memo, while the first is still being compressed, leaves each file its own picture.
+test('two screenshots in flight across a mode change each keep their own picture', async () => {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 800, height: 600 } });
+  // Compression that takes a second, as on a slow machine.
+  await context.addInitScript(() => {
+    const Real = window.CompressionStream;
+    if (!Real) return;
+    window.CompressionStream = function (format) {
+      const real = new Real(format);
+      const slow = new TransformStream({
+        transform: (chunk, controller) => new Promise((done) => setTimeout(() => { controller.enqueue(chunk); done(); }, 1000)),
+      });
+      return { writable: real.writable, readable: real.readable.pipeThrough(slow) };
+    };
+  });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await page.keyboard.press('2');
+  await waitForScreen(page, expected['fleapop-title'], 5, "fleapop's title");
+  const files = [];
+  page.on('download', async (d) => files.push({ name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) }));
+  await page.keyboard.press('Control+F5');
+  await page.keyboard.press(' ');
+  await page.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+  await page.keyboard.press('Control+F5');
+  const end = Date.now() + 10000;
+  while (files.length < 2 && Date.now() < end) await page.waitForTimeout(100);
+  assert.equal(files.length, 2);
+  files.sort((a, b) => a.name.localeCompare(b.name));
+  const heights = files.map((f) => readPngChunks(f.bytes).chunks.find((c) => c.type === 'IHDR').data.readUInt32BE(4));
+  assert.deepEqual(heights, [200, 350]);
+  // The first is fleapop's title, pixel for pixel.
+  const title = readPngChunks(files[0].bytes);
+  const palette = title.chunks.find((c) => c.type === 'PLTE').data;
+  const rgb = new Uint8Array(640 * 200 * 3);
+  for (let y = 0; y < 200; ++y)
+    for (let x = 0; x < 640; ++x)
+      palette.copy(rgb, (y * 640 + x) * 3, title.image[y * 641 + 1 + x] * 3, title.image[y * 641 + 1 + x] * 3 + 3);
+  assert.equal(differingPixels({ width: 640, height: 200, rgb }, expected['fleapop-title']), 0);
+  assert.equal(readPngChunks(files[1].bytes).image.length, 350 * 641);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/window/XClient.h"
 
 #ifndef POPLAB_PROGRAM_DIR
 #error "POPLAB_PROGRAM_DIR names the folder of the built programs"
@@ -263,8 +266,8 @@ std::optional<platform::RgbImage> Desktop::printScreen(const std::string& window
   key(window, {saveKey});
   const double end = monotonicSeconds() + timeoutSeconds;
   do {
+    // A name appears only for a whole file.
     for (const auto& name : listFolder(folder_.pictures())) {
-      sleepSeconds(0.05);  // written whole by then
       platform::RgbImage image;
       if (platform::readPng(folder_.pictures() + "/" + name, image)) {
         unlink((folder_.pictures() + "/" + name).c_str());
@@ -301,6 +304,43 @@ std::string Desktop::windowName(const std::string& window) {
   return name;
 }
 
+Desktop::Geometry Desktop::waitForSize(const std::string& window, int width, int height,
+                                       double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  Geometry g = geometry(window);
+  while ((g.width != width || g.height != height) && monotonicSeconds() < end) {
+    sleepSeconds(0.02);
+    g = geometry(window);
+  }
+  return g;
+}
+
+platform::RgbImage Desktop::grab(const std::string& window) { return XClient(x_.display()).grab(window); }
+
+bool Desktop::waitForStillPicture(const std::string& window, double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  platform::RgbImage last = grab(window);
+  do {
+    sleepSeconds(0.1);
+    platform::RgbImage now = grab(window);
+    const bool drawn =
+        std::any_of(now.pixels.begin(), now.pixels.end(), [](std::uint32_t p) { return p != 0; });
+    if (drawn && differingPixels(now, last) == 0) return true;
+    last = std::move(now);
+  } while (monotonicSeconds() < end);
+  return false;
+}
+
+bool Desktop::waitForChange(const std::string& window, const platform::RgbImage& before,
+                            double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  do {
+    if (differingPixels(grab(window), before) != 0) return true;
+    sleepSeconds(0.02);
+  } while (monotonicSeconds() < end);
+  return false;
+}
+
 Desktop::Geometry Desktop::geometry(const std::string& window) {
   Geometry g;
   std::istringstream out(xdotool({"getwindowgeometry", "--shell", window}));
@@ -320,9 +360,10 @@ Desktop::Geometry Desktop::geometry(const std::string& window) {
 
 platform::Framebuffer toFramebuffer(const platform::RgbImage& image) {
   platform::Framebuffer fb;
-  fb.height = image.height;
+  // A picture taller than the work screen (a grab of a larger window) keeps to its rows.
+  fb.height = std::clamp(image.height, 0, platform::Framebuffer::kMaxHeight);
   fb.background = 7;
-  for (int y = 0; y < image.height; ++y)
+  for (int y = 0; y < fb.height; ++y)
     for (int x = 0; x < image.width && x < platform::Framebuffer::kWidth; ++x) {
       std::uint8_t index = 0;
       for (std::uint8_t i = 0; i < 16; ++i)

@@ -90,6 +90,15 @@ class Desktop {
     int x = 0, y = 0, width = 0, height = 0;
   };
   Geometry geometry(const std::string& window);
+  // Waits until the window is `width` x `height`; its geometry then (another if the time ran out).
+  Geometry waitForSize(const std::string& window, int width, int height, double timeoutSeconds = 5);
+  // The window's pixels as shown, scaled, bars and all.
+  platform::RgbImage grab(const std::string& window);
+  // Waits until the window shows a picture (not all black) that holds still for a moment;
+  // true if it came within the time.
+  bool waitForStillPicture(const std::string& window, double timeoutSeconds = 10);
+  // Waits until the window's pixels differ from `before`; true if they did within the time.
+  bool waitForChange(const std::string& window, const platform::RgbImage& before, double timeoutSeconds = 10);
   // Runs xdotool with these arguments on this display.
   std::string xdotool(const std::vector<std::string>& args);
 

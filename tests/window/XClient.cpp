@@ -10,8 +10,19 @@ struct XClient::Connection {
   Display* d = nullptr;
 };
 
+namespace {
+// A window read while it changes (resized, going fullscreen, partly off the screen) can refuse
+// to be read: that is an empty picture to wait past, not the end of the test process.
+int gLastError = 0;
+int noteError(Display*, XErrorEvent* e) {
+  gLastError = e->error_code;
+  return 0;
+}
+}  // namespace
+
 XClient::XClient(const std::string& display) : c_(std::make_unique<Connection>()) {
   c_->d = XOpenDisplay(display.c_str());
+  XSetErrorHandler(noteError);
 }
 
 XClient::~XClient() {
@@ -41,8 +52,8 @@ void XClient::resize(const std::string& window, unsigned width, unsigned height)
 platform::RgbImage XClient::grab(const std::string& window) {
   const Window w = std::stoul(window);
   XWindowAttributes a{};
-  XGetWindowAttributes(c_->d, w, &a);
   platform::RgbImage img;
+  if (!XGetWindowAttributes(c_->d, w, &a)) return img;
   XImage* x = XGetImage(c_->d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                         AllPlanes, ZPixmap);
   if (!x) return img;

@@ -15,6 +15,7 @@
 #include "programs/Programs.h"
 #include "tests/HeadlessScreens.h"
 #include "tests/window/Desktop.h"
+#include "tests/window/XClient.h"
 
 using namespace poplab;
 using wintest::Desktop;
@@ -77,7 +78,7 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
     Program start(x, lab, "start", wrapper, {"XDG_PICTURES_DIR=" + c.folder});
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty()) << c.what;
-    wintest::sleepSeconds(1.0);  // the menu is drawn
+    ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;  // the menu is drawn
     // As a class does: the key pressed again and again, to be sure.
     desk.key(w, std::vector<std::string>(c.fill ? 50 : 1, "Print"), 20);
     const std::string title = waitForName(desk, w, c.title);
@@ -112,6 +113,63 @@ TEST(Hardening, ScreenshotsAreConfirmedInTheTitleAndNeverLeaveABrokenFile) {
   }
 }
 
+// A pictures folder on a file system that stops taking writes (a stalled network home, a frozen
+// disk): the memo goes on typing while the screenshot waits, and once the folder takes writes
+// again the file comes whole and is confirmed.
+TEST(Hardening, AStalledPicturesFolderHoldsUpNeitherTheMemoNorTheWindow) {
+  LabFolder lab({"fleapop"});
+  const std::string image = lab.path() + "/pictures.img", folder = lab.path() + "/stalled";
+  fs::create_directories(folder);
+  const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+  int status = -1;
+  wintest::runCommand({"truncate", "-s", "16M", image}, env, &status);
+  if (status == 0) wintest::runCommand({"mkfs.ext4", "-q", "-F", image}, env, &status);
+  if (status == 0) wintest::runCommand({"mount", "-o", "loop", image, folder}, env, &status);
+  if (status != 0) GTEST_SKIP() << "an ext4 image on a loop device needs root and e2fsprogs";
+  // Thawed and gone before the lab folder is removed, whatever happens below.
+  struct Mounted {
+    const std::vector<std::string>& env;
+    const std::string& folder;
+    ~Mounted() {
+      wintest::runCommand({"fsfreeze", "-u", folder}, env);
+      wintest::runCommand({"umount", "-l", folder}, env);
+    }
+  } mounted{env, folder};
+
+  Xvfb x;
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  Program fleapop(x, lab, "fleapop", {}, {"XDG_PICTURES_DIR=" + folder});
+  const std::string w = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(w.empty()) << fleapop.stderrText();
+  desk.key(w, {"space"});
+  // The memo is being typed.
+  const platform::RgbImage title = xc.grab(w);
+  const double typing = wintest::monotonicSeconds() + 10;
+  while (wintest::differingPixels(xc.grab(w), title) == 0 && wintest::monotonicSeconds() < typing)
+    wintest::sleepSeconds(0.1);
+  wintest::runCommand({"fsfreeze", "-f", folder}, env, &status);
+  ASSERT_EQ(status, 0);
+  desk.key(w, {"Print"});
+  wintest::sleepSeconds(0.3);
+  const platform::RgbImage before = xc.grab(w);
+  wintest::sleepSeconds(1.5);
+  EXPECT_GT(wintest::differingPixels(xc.grab(w), before), 0) << "the memo stopped while the folder stalled";
+  const std::string fleapopTitle(programs::kFleapop.title);
+  EXPECT_EQ(desk.windowName(w), fleapopTitle);
+
+  wintest::runCommand({"fsfreeze", "-u", folder}, env, &status);
+  ASSERT_EQ(status, 0);
+  const std::string confirmed = waitForName(desk, w, "снимок сохранён: ", 10);
+  ASSERT_EQ(confirmed.rfind("снимок сохранён: ", 0), 0u) << confirmed;
+  const std::string name = confirmed.substr(std::string("снимок сохранён: ").size());
+  platform::RgbImage saved;
+  ASSERT_TRUE(platform::readPng(folder + "/" + name, saved));
+  EXPECT_EQ(saved.height, 350);
+  kill(fleapop.pid(), SIGTERM);
+  EXPECT_EQ(fleapop.waitForExit(10), 143);
+}
+
 // A Russian desktop keeps its pictures folder in user-dirs.dirs, not in the environment.
 TEST(Hardening, ScreenshotsGoWhereTheDesktopsUserDirsSay) {
   Xvfb x;
@@ -138,7 +196,7 @@ TEST(Hardening, ScreenshotsGoWhereTheDesktopsUserDirsSay) {
     Program start(x, lab, "start", {}, {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME"});
     const std::string w = desk.waitForWindow("start");
     ASSERT_FALSE(w.empty()) << c.line;
-    wintest::sleepSeconds(1.0);  // the menu is drawn
+    ASSERT_TRUE(desk.waitForStillPicture(w)) << c.line;  // the menu is drawn
     desk.key(w, {"Print"});
     const std::string title = waitForName(desk, w, "снимок сохранён: ");
     const std::string folder = lab.path() + "/" + c.folder;
@@ -213,11 +271,15 @@ TEST(Hardening, AWindowDestroyedFromOutsideEndsItAsClosingDoes) {
     Program germpop(x, lab, "germpop");
     const std::string w = desk.waitForWindow("germpop");
     ASSERT_FALSE(w.empty()) << c.what;
-    if (!c.keys.empty()) {
-      wintest::sleepSeconds(1.5);
+    if (c.keys.empty()) {
+      wintest::sleepSeconds(c.after);  // the state is a time after the start: nothing shows it
+    } else {
+      // The title, then the keys, until the memo shows.
+      ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;
+      const platform::RgbImage title = desk.grab(w);
       desk.key(w, c.keys);
+      ASSERT_TRUE(desk.waitForChange(w, title)) << c.what;
     }
-    wintest::sleepSeconds(c.after);
     desk.xdotool({"windowclose", w});
     EXPECT_EQ(germpop.waitForExit(10), 0) << c.what;
     EXPECT_EQ(germpop.stderrText(), "") << c.what;
@@ -245,11 +307,15 @@ TEST(Hardening, SignalsEndTheProgramInEveryStateUnlessIgnoredFromTheStart) {
     Program p(x, lab, c.program);
     const std::string w = desk.waitForWindow(c.program);
     ASSERT_FALSE(w.empty()) << c.what;
-    if (!c.keys.empty()) {
-      wintest::sleepSeconds(1.5);
+    if (c.keys.empty()) {
+      wintest::sleepSeconds(c.after);  // the state is a time after the start: nothing shows it
+    } else {
+      // The title, then the keys, until the memo shows.
+      ASSERT_TRUE(desk.waitForStillPicture(w)) << c.what;
+      const platform::RgbImage title = desk.grab(w);
       desk.key(w, c.keys);
+      ASSERT_TRUE(desk.waitForChange(w, title)) << c.what;
     }
-    wintest::sleepSeconds(c.after);
     kill(p.pid(), c.signal);
     EXPECT_EQ(p.waitForExit(10), c.status) << c.what;
   }
@@ -280,8 +346,9 @@ TEST(Hardening, CtrlAndAltSpaceActAsTheSpaceBar) {
     ASSERT_FALSE(w.empty()) << chord;
     ASSERT_TRUE(desk.waitForScreen(w, title, 10)) << chord;
     wintest::sleepSeconds(1.5);  // past the calibration second: waiting for the space bar
+    const platform::RgbImage shown = desk.grab(w);
     desk.key(w, {chord});
-    wintest::sleepSeconds(0.5);
+    EXPECT_TRUE(desk.waitForChange(w, shown, 5)) << chord << ": still on the title";
     const auto shot = desk.printScreen(w);
     ASSERT_TRUE(shot) << chord;
     EXPECT_EQ(shot->height, 350) << chord << ": still on the title";

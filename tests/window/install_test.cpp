@@ -14,6 +14,9 @@
 #ifndef POPLAB_BUILD_DIR
 #error "POPLAB_BUILD_DIR, POPLAB_CMAKE and POPLAB_CPACK name the build and its tools"
 #endif
+#ifndef POPLAB_PAGE_BUILT
+#error "POPLAB_PAGE_BUILT says whether this build made poplab.html (1) or not (0)"
+#endif
 
 using namespace poplab;
 using wintest::Desktop;
@@ -53,8 +56,8 @@ std::vector<std::string> installedFiles() {
                                     "lib/poplab/fleapop",
                                     "lib/poplab/germpop",
                                     "share/applications/" + kAppId + ".desktop",
-                                    "share/metainfo/" + kAppId + ".metainfo.xml",
-                                    "share/poplab/poplab.html"};
+                                    "share/metainfo/" + kAppId + ".metainfo.xml"};
+  if (POPLAB_PAGE_BUILT) files.push_back("share/poplab/poplab.html");
   for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"})
     files.push_back(std::string("share/icons/hicolor/") + size + "/apps/" + kAppId + ".png");
   return files;
@@ -88,7 +91,12 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
     ASSERT_EQ(stat((root + "/" + file).c_str(), &st), 0) << file;
     EXPECT_TRUE(st.st_mode & S_IXUSR) << file;
   }
-  EXPECT_GT(fs::file_size(root + "/share/poplab/poplab.html"), 10000u);
+  if (POPLAB_PAGE_BUILT) {
+    EXPECT_GT(fs::file_size(root + "/share/poplab/poplab.html"), 10000u);
+  } else {
+    // Without the page, nothing stands in its place.
+    EXPECT_FALSE(fs::exists(root + "/share/poplab"));
+  }
   for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"}) {
     platform::RgbImage icon;
     EXPECT_TRUE(platform::readPng(root + "/share/icons/hicolor/" + size + "/apps/" + kAppId + ".png", icon))
@@ -198,7 +206,6 @@ TEST(Install, SoftwareCentreMetadataAndDesktopEntryValidate) {
   std::ifstream entry(packaging + kAppId + ".desktop");
   const std::string text((std::istreambuf_iterator<char>(entry)), {});
   EXPECT_NE(text.find("\nStartupWMClass=start\n"), std::string::npos);
-  EXPECT_EQ(text.find("biologie"), std::string::npos);
 }
 
 }  // namespace

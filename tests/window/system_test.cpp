@@ -13,9 +13,9 @@
 #include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/HeadlessScreens.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
-#include "tests/HeadlessScreens.h"
 
 using namespace poplab;
 using console::VideoMode;
@@ -84,7 +84,7 @@ TEST(System, KeysTypedAfterLeavingAnExperimentReachTheLauncher) {
   desk.key(w, {"space"});
   // Typed during the memo: they wait, then the first ends the wait for any key and the space
   // bar starts the run at once; Shift presses cut its pauses short.
-  wintest::sleepSeconds(1.0);
+  ASSERT_TRUE(desk.waitForChange(w, desk.grab(w)));  // the memo has begun
   desk.key(w, {"a", "space"});
   const double end = wintest::monotonicSeconds() + 120;
   std::string caption;
@@ -167,18 +167,18 @@ TEST(System, FailedHandOversReportAndEnd) {
       ASSERT_EQ(status, 0);
     }
     // "1", and "2" typed right after it, during the report's short pause: dropped.
+    const platform::RgbImage menu = desk.grab(w);
     desk.key(w, {"1", "2"}, 20);
     if (c.error == EMFILE) {
       // The report is on the screen at once; PrintScreen needs a file handle to save it.
-      wintest::sleepSeconds(0.5);
+      EXPECT_TRUE(desk.waitForChange(w, menu)) << c.what;
       wintest::runCommand({"prlimit", "--pid", std::to_string(start.pid()), "--nofile=256:"}, desk.env());
     }
     if (c.error) {
       const auto report = desk.waitForScreen(w, wintest::headlessLauncher(c.error), 10);
       ASSERT_TRUE(report) << c.what;
       EXPECT_EQ(wintest::differingPixels(*report, wintest::headlessLauncher(c.error)), 0) << c.what;
-      wintest::sleepSeconds(0.5);
-      EXPECT_FALSE(start.waitForExit(0.1)) << c.what;  // still waiting for its key
+      EXPECT_FALSE(start.waitForExit(0.6)) << c.what;  // still waiting for its key
       desk.key(w, {"a"});
     }
     EXPECT_EQ(start.waitForExit(10), c.status) << c.what;
@@ -197,7 +197,7 @@ TEST(System, AnExecuteOnlyProgramIsStarted) {
   Program start(x, lab, "start", wrapper);
   const std::string w = desk.waitForWindow("start");
   ASSERT_FALSE(w.empty()) << start.stderrText();
-  wintest::sleepSeconds(0.5);
+  ASSERT_TRUE(desk.waitForStillPicture(w));
   desk.key(w, {"1"});
   EXPECT_FALSE(desk.waitForWindow("germpop").empty()) << start.stderrText();
   kill(start.pid(), SIGTERM);

@@ -10,9 +10,9 @@
 #include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/HeadlessScreens.h"
 #include "tests/TestSupport.h"
 #include "tests/window/Desktop.h"
-#include "tests/HeadlessScreens.h"
 #include "tests/window/XClient.h"
 
 using namespace poplab;
@@ -30,6 +30,21 @@ std::string captionOf(const platform::RgbImage& shot) {
 }
 
 // The road of a typical use: the launcher, "2", fleapop's title, the memo, a run, and back.
+// The test helper that reads text off a screenshot: a picture taller than the work screen (a
+// grab of a larger window) gives the screen's rows and no more.
+TEST(Desktop, APictureTallerThanTheScreenGivesTheScreensRows) {
+  platform::RgbImage tall;
+  tall.width = 640;
+  tall.height = 480;
+  tall.pixels.assign(640u * 480u, platform::kEgaPalette[1]);
+  for (int x = 0; x < 640; ++x)
+    tall.pixels[349u * 640u + static_cast<unsigned>(x)] = platform::kEgaPalette[15];
+  const platform::Framebuffer fb = wintest::toFramebuffer(tall);
+  EXPECT_EQ(fb.height, platform::Framebuffer::kMaxHeight);
+  EXPECT_EQ(fb.index(0, 0), 1);
+  EXPECT_EQ(fb.index(639, 349), 15);
+}
+
 TEST(Window, StartFleapopTitleSpaceMemoF1ShiftAndBackToTheSameMenu) {
   Xvfb x;
   LabFolder lab;
@@ -138,13 +153,11 @@ TEST(Window, CtrlF5SavesTheScreenF11TogglesFullscreenAndNeitherReachesTheProgram
   const auto windowed = desk.geometry(w);
   for (const char* toggle : {"F11", "alt+Return"}) {
     desk.key(w, {toggle});
-    wintest::sleepSeconds(0.7);
-    const auto full = desk.geometry(w);
+    const auto full = desk.waitForSize(w, 1280, 1024);
     EXPECT_EQ(full.width, 1280) << toggle;
     EXPECT_EQ(full.height, 1024) << toggle;
     desk.key(w, {toggle});
-    wintest::sleepSeconds(0.7);
-    const auto back = desk.geometry(w);
+    const auto back = desk.waitForSize(w, windowed.width, windowed.height);
     EXPECT_EQ(back.width, windowed.width) << toggle;
     EXPECT_EQ(back.height, windowed.height) << toggle;
   }
@@ -198,8 +211,18 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong)
   ASSERT_TRUE(desk.waitForScreen(w, expected, 10));
   // A wide window: black bars left and right, the grey picture 4:3 in the middle.
   client.resize(w, 1000, 500);
-  wintest::sleepSeconds(1.0);
-  const auto shown = client.grab(w);
+  // Until the resized window shows its picture again.
+  auto grabWhen = [&](const std::string& window, int width, int height) {
+    const double end = wintest::monotonicSeconds() + 10;
+    platform::RgbImage g = client.grab(window);
+    while ((g.width != width || g.height != height || g.at(width / 2, height / 2) != 0xAAAAAAu) &&
+           wintest::monotonicSeconds() < end) {
+      wintest::sleepSeconds(0.02);
+      g = client.grab(window);
+    }
+    return g;
+  };
+  const auto shown = grabWhen(w, 1000, 500);
   ASSERT_EQ(shown.width, 1000);
   ASSERT_EQ(shown.height, 500);
   int left = 0;
@@ -211,8 +234,7 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong)
   EXPECT_EQ(shown.at(left + 5, 5), 0xAAAAAAu);
   // Alt+Enter: fullscreen, still the exact picture, and no key for the program.
   desk.key(w, {"alt+Return"});
-  wintest::sleepSeconds(1.0);
-  const auto full = client.grab(w);
+  const auto full = grabWhen(w, 1280, 1024);
   EXPECT_EQ(full.width, 1280);
   EXPECT_EQ(full.height, 1024);
   const auto shot = desk.printScreen(w);
@@ -222,8 +244,7 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong)
   desk.key(w, {"2"});
   const std::string next = desk.waitForWindow("fleapop");
   ASSERT_FALSE(next.empty());
-  wintest::sleepSeconds(0.5);
-  const auto nextShown = client.grab(next);
+  const auto nextShown = grabWhen(next, 1280, 1024);
   EXPECT_EQ(nextShown.width, 1280);
   EXPECT_EQ(nextShown.height, 1024);
   kill(start.pid(), SIGTERM);

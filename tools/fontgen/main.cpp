@@ -113,9 +113,13 @@ int main(int argc, char** argv) {
     writeTable(out, work, "kCell8x14", argv[2]);
     writeTable(out, title, "kCell8x8", argv[3]);
     out << "}  // namespace poplab::glyphs\n";
+    // What is still buffered is written on closing: only then is the file known to be whole.
+    out.close();
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
   } catch (const std::exception& e) {
     std::cerr << "fontgen: " << e.what() << "\n";
+    // No half table for the next build to take as done.
+    std::remove(argv[1]);
     return 1;
   }
   return 0;
