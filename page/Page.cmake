@@ -1,7 +1,8 @@
 # The page: the three programs and the browser host in one self-contained poplab.html.
 add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
-  platform/web/ScreenshotRequests.cpp platform/web/PageJournal.cpp)
+  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp platform/web/PageJournal.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_platform poplab_journal)
+set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS -O3)
 
 # The screenshot calls are called by the page only, never from C++: linked in by name, not from
 # the library, which would leave them out.
@@ -33,7 +34,8 @@ target_link_options(poplab PRIVATE
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV
-  # A class's journal of thousands of runs and its chart need more than the programs' 16 MB.
+  # The scaled picture is as large as the screen it is shown on, and a class's journal of
+  # thousands of runs and its chart need more than the programs' 16 MB.
   -sALLOW_MEMORY_GROWTH=1)
 # Debian's emscripten runs its JavaScript tools with node, which finds their modules (acorn) in
 # the system's folder only when told.

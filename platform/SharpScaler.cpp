@@ -13,20 +13,32 @@ inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int w) {
   const auto keep = static_cast<std::uint32_t>(256 - w), take = static_cast<std::uint32_t>(w);
   const std::uint32_t rb = ((p & 0xFF00FF) * keep + (q & 0xFF00FF) * take) >> 8;
   const std::uint32_t g = ((p & 0x00FF00) * keep + (q & 0x00FF00) * take) >> 8;
-  return (rb & 0xFF00FF) | (g & 0x00FF00);
+  // The top byte (0, or an opaque alpha) is the same in every colour: kept as it is.
+  return (rb & 0xFF00FF) | (g & 0x00FF00) | (p & 0xFF000000);
 }
 
-// Two whole rows mixed, byte by byte: the same sums as blend(), in a loop the compiler turns
-// into vector instructions.
+// 0x00RRGGBB as the bytes R, G, B, 255 in memory.
+inline std::uint32_t rgbaBytes(std::uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+}
+
+// Two whole rows mixed. Natively byte by byte: the same sums as blend(), in a loop the compiler
+// turns into vector instructions. WebAssembly here has no vector instructions: there a pixel at a
+// time, and most pixels of a blended row are the same in both rows.
 void blendRows(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
                const std::uint32_t* __restrict b, std::size_t pixels, int w) {
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+  for (std::size_t i = 0; i < pixels; ++i) out[i] = a[i] == b[i] ? a[i] : blend(a[i], b[i], w);
+#else
   auto* o = reinterpret_cast<std::uint8_t*>(out);
   const auto* p = reinterpret_cast<const std::uint8_t*>(a);
   const auto* q = reinterpret_cast<const std::uint8_t*>(b);
   const auto keep = static_cast<std::uint16_t>(256 - w), take = static_cast<std::uint16_t>(w);
   for (std::size_t i = 0; i < pixels * 4; ++i)
     o[i] = static_cast<std::uint8_t>((p[i] * keep + q[i] * take) >> 8);
+#endif
 }
+
 }  // namespace
 
 std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) {
@@ -75,11 +87,20 @@ void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight)
   tableBackground_ = -1;
 }
 
+void SharpScaler::setRgbaBytes(bool rgba) {
+  if (rgba == rgbaBytes_) return;
+  rgbaBytes_ = rgba;
+  tableBackground_ = -1;
+  lastValid_ = false;
+}
+
 void SharpScaler::preparePalette(std::uint8_t background) {
   if (tableBackground_ == background) return;
   tableBackground_ = background;
   palette_ = kEgaPalette;
   palette_[0] = kEgaPalette[background & 15];
+  if (rgbaBytes_)
+    for (std::uint32_t& c : palette_) c = rgbaBytes(c);
   blendTables_.assign(blendWeights_.size() * 256, 0);
   for (std::size_t t = 1; t < blendWeights_.size(); ++t)
     for (int i = 0; i < 256; ++i)

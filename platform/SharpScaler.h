@@ -25,7 +25,11 @@ class SharpScaler {
   int targetWidth() const { return static_cast<int>(columns_.size()); }
   int targetHeight() const { return static_cast<int>(rows_.size()); }
 
-  // Writes target rows [from, to) as 0x00RRGGBB, `pitch` pixels apart, from the framebuffer.
+  // Target pixels as 0x00RRGGBB (the default), or as the bytes R, G, B, 255 in memory: a
+  // canvas's RGBA on a little-endian machine.
+  void setRgbaBytes(bool rgba);
+
+  // Writes target rows [from, to), `pitch` pixels apart, from the framebuffer.
   void render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to);
 
   // Brings a target that holds the picture of the last update() up to date with the framebuffer:
@@ -55,6 +59,7 @@ class SharpScaler {
   // with background `tableBackground_`.
   std::vector<std::uint32_t> blendTables_;
   int tableBackground_ = -1;
+  bool rgbaBytes_ = false;
   std::array<std::uint32_t, 16> palette_{};
   // What the target shows since the last update(): the source pixels, the palette and the rows
   // each target row was made from.

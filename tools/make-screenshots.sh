@@ -10,7 +10,7 @@ mkdir -p docs/screenshots
 build/release/bin/screenshots docs/screenshots
 cmake --preset web >/dev/null
 cmake --build --preset web --parallel >/dev/null
-POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png
+POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/screenshots/page.png docs/screenshots/page-tablet.png
 # A class's journal: 30 pupils' files, made by the real programs, merged in the page.
 class_dir="$(mktemp -d)"
 build/release/bin/classjournal "$class_dir" 30 10

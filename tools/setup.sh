@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt-get what the build (and, with "test", the tests; with "package", the
 # packages) need and the machine lacks; with "test" also the page tests' npm packages
-# (tests/web/package-lock.json: drivers of Debian's own browsers; they download no browser).
+# (tests/web/package-lock.json: playwright-core for Debian's chromium, puppeteer-core for its
+# firefox-esr; they download no browser; WebKit's WebKitWebDriver needs none).
 #   tools/setup.sh run|test|package
 # Only Debian's packages and the npm registry are used, so Debian's own Node (18 on Debian 12)
 # is enough.
@@ -14,8 +15,8 @@ case "$what" in
   run) ;;
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
-               dpkg-dev file emscripten chromium rpm cpio appstream desktop-file-utils nodejs npm
-               faketime libreoffice-calc-nogui unzip librsvg2-bin)
+               dpkg-dev file emscripten chromium firefox-esr webkit2gtk-driver rpm cpio appstream
+               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten) ;;
   *)

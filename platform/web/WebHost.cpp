@@ -17,6 +17,10 @@ double poplab_time_of_day();
 // key comes.
 void poplab_sleep(double ms);
 void poplab_present(const std::uint8_t* rgba, int height, int firstRow, int rowCount);
+// The visible picture: its size in device pixels, and rows of it drawn anew.
+int poplab_picture_width();
+int poplab_picture_height();
+void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
 void poplab_set_title(const char* title);
 [[noreturn]] void poplab_replace(const char* program, const char* handover);
 [[noreturn]] void poplab_end(int status);
@@ -34,6 +38,8 @@ std::vector<std::string>& pendingKeys() {
 }
 
 const Framebuffer* gShown = nullptr;
+// The program's host, for the page's calls.
+WebHost* gHost = nullptr;
 
 // The page passes a key event's code and key here, each ending in a zero byte.
 char gKeyText[256];
@@ -43,7 +49,6 @@ char gKeyText[256];
 WebHost::WebHost(PageProgram program) : program_(std::move(program)) {
   handover_ = takeHandoverFromEnvironment();
   handover_.window.reset();  // the page keeps its own size
-  rgba_.resize(static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kMaxHeight * 4);
   poplab_set_title(program_.title.c_str());
 }
 
@@ -55,6 +60,7 @@ double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
 void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
   gShown = &framebuffer;
+  gHost = this;
   HostLoop::connect(framebuffer, keys);
 }
 
@@ -73,35 +79,16 @@ bool WebHost::pollEvents() {
 }
 
 void WebHost::present(const Framebuffer& fb) {
-  int first = 0, last = fb.height - 1;
-  if (!wholeRedraw_ && fb.height == shown_.height && fb.background == shown_.background) {
-    first = fb.height;
-    last = -1;
-    for (int y = 0; y < fb.height; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * Framebuffer::kWidth;
-      if (std::memcmp(&fb.pixels[at], &shown_.pixels[at], Framebuffer::kWidth) != 0) {
-        first = std::min(first, y);
-        last = y;
-      }
-    }
-    if (last < 0) return;
-  }
-  for (int y = first; y <= last; ++y) {
-    for (int x = 0; x < Framebuffer::kWidth; ++x) {
-      const std::uint32_t rgb = fb.rgb(x, y);
-      std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * Framebuffer::kWidth + x) * 4];
-      p[0] = static_cast<std::uint8_t>(rgb >> 16);
-      p[1] = static_cast<std::uint8_t>(rgb >> 8);
-      p[2] = static_cast<std::uint8_t>(rgb);
-      p[3] = 255;
-    }
-  }
-  poplab_present(rgba_.data(), fb.height, first, last - first + 1);
-  wholeRedraw_ = false;
-  shown_.height = fb.height;
-  shown_.background = fb.background;
-  std::memcpy(shown_.pixels.data(), fb.pixels.data(),
-              static_cast<std::size_t>(fb.height) * Framebuffer::kWidth);
+  const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
+  if (c.exactCount > 0) poplab_present(canvas_.exactRgba(), fb.height, c.exactFirst, c.exactCount);
+  for (const RowBand& band : c.picture)
+    poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
+                           band.to - band.from);
+}
+
+void WebHost::pictureResized() {
+  canvas_.invalidate();
+  if (currentFramebuffer()) present(*currentFramebuffer());
 }
 
 int WebHost::probeFile(const std::string& path) {
@@ -113,16 +100,24 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   Handover next;
   next.keys = waitingKeys;
   gShown = nullptr;
+  gHost = nullptr;
   poplab_replace(path.substr(path.find_last_of('/') + 1).c_str(), encodeHandover(next).c_str());
 }
 
 void WebHost::exit(int status) {
   gShown = nullptr;
+  gHost = nullptr;
   poplab_end(status);
 }
 
 // What the page calls.
 extern "C" {
+
+// The visible canvas has a new size or was cleared: draw it anew now, also while the program
+// waits.
+EMSCRIPTEN_KEEPALIVE void poplab_picture_resized() {
+  if (gHost) gHost->pictureResized();
+}
 
 // Where the page writes a key event's code and key.
 EMSCRIPTEN_KEEPALIVE char* poplab_key_text() { return gKeyText; }

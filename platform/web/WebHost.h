@@ -9,6 +9,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Handover.h"
 #include "platform/HostLoop.h"
+#include "platform/web/PageCanvas.h"
 
 namespace poplab::platform {
 
@@ -28,6 +29,10 @@ class WebHost final : public HostLoop {
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
+  // The page's canvas has a new size or was cleared: drawn anew at once, also while the program
+  // sleeps.
+  void pictureResized();
+
   // The framebuffer the page saves as a screenshot; null before the program has one.
   static const Framebuffer* shownFramebuffer();
 
@@ -45,9 +50,7 @@ class WebHost final : public HostLoop {
   PageProgram program_;
   Handover handover_;
 
-  Framebuffer shown_;               // what the canvas shows
-  std::vector<std::uint8_t> rgba_;  // the same as RGBA, for the canvas
-  bool wholeRedraw_ = true;
+  PageCanvas canvas_;
 };
 
 }  // namespace poplab::platform

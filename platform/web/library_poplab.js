@@ -23,6 +23,18 @@ mergeInto(LibraryManager.library, {
     Module.poplabPage.present(HEAPU8, rgba, height, firstRow, rowCount);
   },
 
+  poplab_picture_width: function () {
+    return Module.poplabPage.pictureWidth;
+  },
+
+  poplab_picture_height: function () {
+    return Module.poplabPage.pictureHeight;
+  },
+
+  poplab_present_picture: function (rgba, width, height, firstRow, rowCount) {
+    Module.poplabPage.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount);
+  },
+
   poplab_set_title: function (title) {
     Module.poplabPage.setTitle(UTF8ToString(title));
   },

@@ -1,5 +1,5 @@
-// The real poplab.html in a real headless Chromium, as a person uses it: keys typed, the
-// framebuffer read back from the page's canvas, compared with the headless host's screens.
+// What the page tests share, whatever the browser: the page's address, the headless host's
+// screens to compare with, reading pictures back from the page, PNG files.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -48,11 +48,12 @@ export function pageUrl(hash = `clock=${CLOCK}`) {
   return pathToFileURL(pagePath()).href + (hash ? '#' + hash : '');
 }
 
-// The headless host's screens for the same keys: { name: {width, height, rgb} }, and the
-// desktop's PNG of germpop's title.
-export function expectedScreens(clock = CLOCK) {
+// The headless host's screens for the same keys: { name: {width, height, rgb} }, the desktop's
+// PNG of germpop's title, and for each size "WxH" in `sizes` the launcher and germpop's title
+// as the sharp bilinear scaler draws them at that size ("launcher@WxH").
+export function expectedScreens(clock = CLOCK, sizes = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'poplab-expected-'));
-  execFileSync(process.env.POPLAB_EXPECTED, [dir, String(clock)]);
+  execFileSync(process.env.POPLAB_EXPECTED, [dir, String(clock), ...sizes]);
   const screens = {};
   for (const file of fs.readdirSync(dir)) {
     if (file.endsWith('.ppm')) screens[file.slice(0, -4)] = readPpm(path.join(dir, file));
@@ -70,25 +71,37 @@ function readPpm(file) {
   return { width, height, rgb: data.subarray(start) };
 }
 
-// The exact picture the page shows now, from its framebuffer canvas. The pixels cross over as
-// one base64 string: an array of numbers that size takes the browser seconds to hand over,
-// longer than the screens the tests wait for.
-export async function framebuffer(page) {
-  const { width, height, rgba } = await page.evaluate(() => {
-    const canvas = document.getElementById('framebuffer');
+// A canvas of the page, its pixels crossing over as one base64 string of RGBA: an array of
+// numbers that size takes a browser seconds to hand over, longer than the screens the tests
+// wait for. A script body, to run in any browser's protocol.
+export function canvasScript(id) {
+  return `const canvas = document.getElementById(${JSON.stringify(id)});
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
-  });
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };`;
+}
+
+export function rgbOf({ width, height, rgba }) {
   const bytes = Buffer.from(rgba, 'base64');
-  const rgb = new Uint8Array(width * height * 3);
+  const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0, j = 0; i < bytes.length; i += 4, j += 3) {
     rgb[j] = bytes[i];
     rgb[j + 1] = bytes[i + 1];
     rgb[j + 2] = bytes[i + 2];
   }
   return { width, height, rgb };
+}
+
+// The exact picture the page shows now, from its framebuffer canvas. `page`: a Playwright page
+// or any tab of Engines.mjs.
+export async function framebuffer(page) {
+  return rgbOf(await page.evaluate(new Function(canvasScript('framebuffer'))));
+}
+
+// The visible canvas as the page drew it.
+export async function visiblePicture(page) {
+  return rgbOf(await page.evaluate(new Function(canvasScript('picture'))));
 }
 
 export function differingPixels(a, b) {
@@ -99,6 +112,8 @@ export function differingPixels(a, b) {
   return n;
 }
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // Waits until the page shows `expected`; returns the seconds it took, or throws with how far
 // the last picture was from it.
 export async function waitForScreen(page, expected, timeoutSeconds, what) {
@@ -107,7 +122,7 @@ export async function waitForScreen(page, expected, timeoutSeconds, what) {
   while ((performance.now() - start) / 1000 < timeoutSeconds) {
     last = await framebuffer(page);
     if (differingPixels(last, expected) === 0) return (performance.now() - start) / 1000;
-    await page.waitForTimeout(100);
+    await pause(100);
   }
   const d = last ? differingPixels(last, expected) : 'no picture';
   throw new Error(`${what}: not on the page after ${timeoutSeconds} s (${d} pixels differ, ` +
@@ -127,4 +142,43 @@ export function readPngChunks(bytes) {
   }
   const idat = Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data));
   return { chunks, types: chunks.map((c) => c.type), image: zlib.inflateSync(idat) };
+}
+
+// An 8-bit RGB or RGBA PNG (a browser's screenshot) as RGB.
+export function decodePng(bytes) {
+  const { chunks, image } = readPngChunks(bytes);
+  const ihdr = chunks.find((c) => c.type === 'IHDR').data;
+  const width = ihdr.readUInt32BE(0), height = ihdr.readUInt32BE(4), depth = ihdr[8], type = ihdr[9];
+  if (depth !== 8 || (type !== 2 && type !== 6) || ihdr[12] !== 0) throw new Error(`PNG of depth ${depth}, type ${type}`);
+  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const raw = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = image[y * (stride + 1)];
+    const line = image.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = raw.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? raw.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? out[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[i] = v & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < raw.length; i += bpp, j += 3) raw.copy(rgb, j, i, i + 3);
+  return { width, height, rgb };
+}
+
+// The part of an RGB picture at (x, y), width x height.
+export function crop(image, x, y, width, height) {
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let row = 0; row < height; ++row)
+    image.rgb.copy(rgb, row * width * 3, ((y + row) * image.width + x) * 3, ((y + row) * image.width + x + width) * 3);
+  return { width, height, rgb };
 }

@@ -1,7 +1,10 @@
 // The screens the page must show, drawn by the headless host for the same keys, for the browser
-// test: PPM files, and the desktop's PNG of one of them to compare the page's download with.
+// test: PPM files, and the desktop's PNG of one of them to compare the page's download with; and
+// for each size given, the launcher and germpop's title as the sharp bilinear scaler draws them
+// at that size, to compare the visible canvas with.
 //
-//   page_expected OUT_DIR CLOCK    (CLOCK: the programs' first clock reading, seconds since midnight)
+//   page_expected OUT_DIR CLOCK [WIDTHxHEIGHT...]
+//   (CLOCK: the programs' first clock reading, seconds since midnight)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +12,7 @@
 
 #include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
+#include "platform/SharpScaler.h"
 #include "tests/HeadlessScreens.h"
 
 using namespace poplab;
@@ -27,11 +31,32 @@ bool writePpm(const std::string& path, const platform::RgbImage& image) {
   return !out.fail();
 }
 
+// The framebuffer a program shows once it waits for its first key (the launcher's menu, a title:
+// the same at any time of day).
+template <typename Program>
+platform::Framebuffer waitingScreen(const char* module, Program program) {
+  platform::HeadlessHost host;
+  console::Console con(host, module);
+  host.run([&] { program(con); });
+  return con.screen.framebuffer();
+}
+
+platform::RgbImage scaled(const platform::Framebuffer& fb, int width, int height) {
+  platform::SharpScaler scaler;
+  scaler.configure(width, height, fb.height);
+  platform::RgbImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  scaler.render(fb, image.pixels.data(), width, 0, height);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: page_expected OUT_DIR CLOCK\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: page_expected OUT_DIR CLOCK [WIDTHxHEIGHT...]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -55,5 +80,17 @@ int main(int argc, char** argv) {
   console::Console con(host, "GERMPOP1");
   host.run([&] { germpop(con); });
   ok = ok && platform::writePng(con.screen.framebuffer(), dir + "/germpop-title.png");
+  const platform::Framebuffer launcherFb = waitingScreen("START", launcher);
+  const platform::Framebuffer germpopFb = waitingScreen("GERMPOP1", germpop);
+  for (int i = 3; i < argc; ++i) {
+    int width = 0, height = 0;
+    if (std::sscanf(argv[i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||
+        height > 8192) {
+      std::fprintf(stderr, "page_expected: not a size: %s\n", argv[i]);
+      return 2;
+    }
+    ok = ok && writePpm(dir + "/launcher@" + argv[i] + ".ppm", scaled(launcherFb, width, height)) &&
+         writePpm(dir + "/germpop-title@" + argv[i] + ".ppm", scaled(germpopFb, width, height));
+  }
   return ok ? 0 : 1;
 }

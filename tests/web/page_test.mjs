@@ -1,18 +1,21 @@
-// The whole lab in one page, opened from file:// in headless Chromium: the screens pixel for
-// pixel as the headless host draws them, the hand-over with a waiting key, fullscreen, the PNG
-// download, the end page; a second tab; a browser without WebAssembly.
+// What the page does in Chromium beyond the whole lab (engine_test.mjs runs that in every
+// engine): real PNG downloads, a tablet driven by touch alone through a whole experiment, the
+// keys beside the picture, a very large screen, a second tab, the support check, a site that
+// forbids WebAssembly, a browser without CompressionStream, and bad #clock= values.
 //   POPLAB_PAGE=build/web/poplab.html POPLAB_EXPECTED=build/test/tests/page_expected node --test tests/web/page_test.mjs
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-  differingPixels, expectedScreens, framebuffer, launch, pageUrl, readPngChunks, waitForScreen,
+  CLOCK, differingPixels, expectedScreens, framebuffer, launch, pagePath, pageUrl, readPngChunks, visiblePicture,
+  waitForScreen,
 } from './PageDriver.mjs';
 
-const FLEAPOP_TITLE = 'Изучение роста популяции дафний (модельный эксперимент)';
 const GERMPOP_TITLE = 'Изучение роста популяции бактерий (модельный эксперимент)';
-const LAUNCHER_TITLE = 'Лабораторные работы по исследованию роста численности популяций';
 
 let browser, expected;
 
@@ -22,13 +25,13 @@ before(async () => {
 });
 after(async () => { await browser.close(); });
 
-async function openLab(context) {
+async function openLab(context, url = pageUrl()) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('requestfailed', (r) => errors.push('request ' + r.url()));
   page.on('request', (r) => { if (!r.url().startsWith('file:') && !r.url().startsWith('data:')) errors.push('fetched ' + r.url()); });
-  await page.goto(pageUrl());
+  await page.goto(url);
   return { page, errors };
 }
 
@@ -37,85 +40,167 @@ async function download(page, action) {
   return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
 }
 
-test('the lab from the launcher through fleapop and germpop to the end page', async () => {
+function expectDesktopPng(bytes, how) {
+  const desktop = readPngChunks(expected.desktopPng);
+  const png = readPngChunks(bytes);
+  assert.deepEqual(png.types, ['IHDR', 'PLTE', 'pHYs', 'IDAT', 'IEND'], how);
+  for (const type of ['IHDR', 'PLTE', 'pHYs']) {
+    assert.ok(png.chunks.find((c) => c.type === type).data.equals(desktop.chunks.find((c) => c.type === type).data),
+              `${how}: ${type} as on the desktop`);
+  }
+  assert.ok(png.image.equals(desktop.image), `${how}: the desktop's pixels`);
+}
+
+test('screenshots download as the desktop\'s PNG files, and the page adds no history', async () => {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1024, height: 800 } });
   const { page, errors } = await openLab(context);
   await waitForScreen(page, expected.launcher, 5, 'the launcher');
-  assert.equal(await page.title(), LAUNCHER_TITLE);
-  // The picture: 4:3 on black, the framebuffer repeated a whole number of times, then smoothed.
-  const shown = await page.evaluate(() => {
-    const p = document.getElementById('picture');
-    return { w: p.clientWidth, h: p.clientHeight, bw: p.width, bh: p.height };
-  });
-  assert.ok(Math.abs(shown.w / shown.h - 4 / 3) < 0.01, JSON.stringify(shown));
-  assert.equal(shown.bw % 640, 0);
-  assert.equal(shown.bh % 1400, 0);  // a whole multiple of both modes' heights
-  assert.ok(shown.bw >= shown.w && shown.bh >= shown.h);
   const history = await page.evaluate(() => history.length);
-
-  // "2": fleapop's title; after its calibration second the space bar brings the memo, typed at
-  // the desktop's pace.
-  await page.keyboard.press('2');
-  await waitForScreen(page, expected['fleapop-title'], 5, "fleapop's title");
-  assert.equal(await page.title(), FLEAPOP_TITLE);
-  await page.waitForTimeout(1500);
-  await page.keyboard.press(' ');
-  const typing = await waitForScreen(page, expected['fleapop-memo'], 90, 'the memo');
-  assert.ok(typing > 20 && typing < 80, `the memo took ${typing} s`);
-
-  // A key and the space bar: one run of 20 samples, one a second, the same chart as the
-  // headless host draws from the same clock.
-  await page.keyboard.press('a');
-  await page.keyboard.press(' ');
-  const run = await waitForScreen(page, expected['fleapop-chart'], 40, 'the first chart');
-  assert.ok(run > 18 && run < 30, `the run took ${run} s`);
-
-  // Another run; keys typed during it wait: "q" is dropped after the run, "x" leaves for the
-  // launcher, and "1", still waiting, goes along to it and starts germpop.
-  await page.keyboard.press('a');
-  await page.keyboard.press(' ');
-  await page.waitForTimeout(1500);
-  for (const key of ['q', 'x', '1']) await page.keyboard.press(key);
-  await waitForScreen(page, expected['germpop-title'], 40, "germpop's title by way of the launcher");
+  await page.keyboard.press('1');
+  await waitForScreen(page, expected['germpop-title'], 5, "germpop's title");
   assert.equal(await page.title(), GERMPOP_TITLE);
   assert.equal(await page.evaluate(() => history.length), history, 'no history entry to go back to');
-
-  // Alt+Enter and F11: fullscreen and back; the picture stays the same.
-  for (const toggle of ['Alt+Enter', 'F11']) {
-    await page.keyboard.press(toggle);
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 3000 });
-    await page.keyboard.press(toggle);
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 3000 });
-  }
-  assert.equal(differingPixels(await framebuffer(page), expected['germpop-title']), 0);
-
-  // The screenshot, from the control and from Ctrl+F5: the desktop's PNG, named as there.
-  const desktop = readPngChunks(expected.desktopPng);
   for (const [how, action] of [['the control', () => page.click('#save')],
                                ['Ctrl+F5', () => page.keyboard.press('Control+F5')]]) {
     const file = await download(page, action);
     assert.match(file.name, /^poplab-germpop-\d{8}-\d{6}-\d+\.png$/, how);
-    const png = readPngChunks(file.bytes);
-    assert.deepEqual(png.types, ['IHDR', 'PLTE', 'pHYs', 'IDAT', 'IEND'], how);
-    for (const type of ['IHDR', 'PLTE', 'pHYs']) {
-      assert.ok(png.chunks.find((c) => c.type === type).data.equals(desktop.chunks.find((c) => c.type === type).data),
-                `${how}: ${type} as on the desktop`);
-    }
-    assert.ok(png.image.equals(desktop.image), `${how}: the desktop's pixels`);
+    expectDesktopPng(file.bytes, how);
+    // The page knows it offered the file, not that it was saved.
+    assert.equal(await page.textContent('#status'), `снимок передан браузеру: ${file.name}`);
   }
-  assert.match(await page.textContent('#status'), /^снимок сохранён: poplab-germpop-/);
-  // The keys for the host went to no program: germpop still waits on its title.
   assert.equal(differingPixels(await framebuffer(page), expected['germpop-title']), 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
-  // The page loaded anew, "0": the end, and a fresh start from there.
-  await page.reload();
+test('without CompressionStream the screenshot is the same picture, stored uncompressed', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.addInitScript(() => { delete window.CompressionStream; });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await page.keyboard.press('1');
+  await waitForScreen(page, expected['germpop-title'], 5, "germpop's title");
+  const file = await download(page, () => page.click('#save'));
+  expectDesktopPng(file.bytes, 'stored');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The on-screen keys' boxes and the picture's, in CSS pixels.
+const boxes = (page) => page.evaluate(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+  return {
+    picture: box(document.getElementById('picture')),
+    keys: [...document.querySelectorAll('#keys button')].filter((b) => b.offsetParent)
+      .map((b) => ({ text: b.textContent, ...box(b) })),
+    bar: [...document.querySelectorAll('#bar button')].map((b) => ({ text: b.textContent, ...box(b) })),
+    viewport: { w: innerWidth, h: innerHeight },
+  };
+});
+
+function expectKeysClearOfPicture(b, texts, where) {
+  assert.deepEqual(b.keys.map((k) => k.text), texts, where);
+  const p = b.picture;
+  for (const k of [...b.keys, ...b.bar]) {
+    assert.ok(k.h >= 44 && k.x >= 0 && k.y >= 0 && k.x + k.w <= b.viewport.w + 0.5 && k.y + k.h <= b.viewport.h + 0.5,
+              `${where}: ${JSON.stringify(k)} reachable in ${JSON.stringify(b.viewport)}`);
+    const apart = k.x >= p.x + p.w || k.x + k.w <= p.x || k.y >= p.y + p.h || k.y + k.h <= p.y;
+    assert.ok(apart, `${where}: ${JSON.stringify(k)} covers the picture ${JSON.stringify(p)}`);
+  }
+  for (const k of b.keys) assert.ok(k.h >= 48, `${where}: ${k.text} is ${k.h} px high`);
+}
+
+test('a tablet in portrait, by touch alone: a whole experiment and back to the launcher', async () => {
+  const context = await browser.newContext({
+    viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  // A tap on the picture is no key; it shows the keys if they were not shown yet.
+  await page.tap('#picture');
+  await page.waitForTimeout(300);
+  assert.equal(differingPixels(await framebuffer(page), expected.launcher), 0);
+  let b = await boxes(page);
+  expectKeysClearOfPicture(b, ['1 — бактерии', '2 — дафнии', '0 — конец работы'], 'the launcher');
+  // Portrait: the picture at the top, full width, the keys under it.
+  assert.equal(b.picture.y, 0);
+  assert.equal(b.picture.w, 768);
+  assert.ok(b.keys.every((k) => k.y >= b.picture.h), JSON.stringify(b));
+  // Drawn for the screen's pixels (twice the CSS pixels here) by the scaler.
+  const size = await page.evaluate(() => [document.getElementById('picture').width, document.getElementById('picture').height]);
+  assert.deepEqual(size, [1536, 1152]);
+  const scaled = expectedScreens(CLOCK, ['1536x1152'])['launcher@1536x1152'];
+  assert.equal(differingPixels(await visiblePicture(page), scaled), 0);
+
+  await page.tap('text=2 — дафнии');
+  await waitForScreen(page, expected['fleapop-title'], 5, "fleapop's title");
+  b = await boxes(page);
+  expectKeysClearOfPicture(b, ['Пробел', 'Другая клавиша'], "fleapop's title");
+  await page.waitForTimeout(1500);
+  await page.tap('text=Пробел');
+  await waitForScreen(page, expected['fleapop-memo'], 90, 'the memo');
+  await page.tap('text=Другая клавиша');
+  await page.tap('text=Пробел');
+  await waitForScreen(page, expected['fleapop-chart'], 40, 'the chart');
+  // fleapop drops one key after a run, then any key but the space bar leads back.
+  await page.tap('text=Другая клавиша');
+  await page.tap('text=Другая клавиша');
   await waitForScreen(page, expected.launcher, 5, 'the launcher again');
-  await page.keyboard.press('0');
-  await page.waitForSelector('#end', { state: 'visible', timeout: 3000 });
-  assert.equal(await page.title(), 'Работа окончена');
-  assert.match(await page.textContent('#end'), /Работа окончена/);
-  await page.keyboard.press('Enter');  // the focused "start again"
-  await waitForScreen(page, expected.launcher, 5, 'the launcher after starting again');
+  b = await boxes(page);
+  expectKeysClearOfPicture(b, ['1 — бактерии', '2 — дафнии', '0 — конец работы'], 'the launcher again');
+  // The bar's controls: the keys' switch is remembered across a reload.
+  await page.tap('#keys-toggle');
+  assert.equal((await boxes(page)).keys.length, 0);
+  await page.reload();
+  await waitForScreen(page, expected.launcher, 5, 'the launcher after a reload');
+  await page.tap('#picture');
+  assert.equal((await boxes(page)).keys.length, 0, 'hidden, as chosen');
+  await page.tap('#keys-toggle');
+  assert.equal((await boxes(page)).keys.length, 3);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('keys beside the picture where there is room (a phone in landscape); the keys control on a desktop', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+  const { page } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await page.tap('#picture');
+  const b = await boxes(page);
+  expectKeysClearOfPicture(b, ['1 — бактерии', '2 — дафнии', '0 — конец работы'], 'landscape');
+  assert.ok(b.keys.every((k) => k.x >= b.picture.x + b.picture.w), JSON.stringify(b));
+  await page.tap('text=1 — бактерии');
+  await waitForScreen(page, expected['germpop-title'], 5, "germpop's title");
+  await context.close();
+
+  // Without touch the keys stay away until asked for.
+  const desk = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const { page: p } = await openLab(desk);
+  await waitForScreen(p, expected.launcher, 5, 'the launcher');
+  assert.equal((await boxes(p)).keys.length, 0);
+  await p.click('#keys-toggle');
+  const shown = await boxes(p);
+  assert.equal(shown.keys.length, 3);
+  await p.click('text=2 — дафнии');
+  await waitForScreen(p, expected['fleapop-title'], 5, "fleapop's title by the on-screen key");
+  await desk.close();
+});
+
+test('a screen of more than 4096 pixels across gets the largest picture, drawn whole', async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1080 }, deviceScaleFactor: 4 });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  const shown = await page.evaluate(() => {
+    const p = document.getElementById('picture');
+    const d = p.getContext('2d').getImageData(0, 0, p.width, p.height).data;
+    let grey = 0;
+    for (let i = 0; i < d.length; i += 4 * 997) if (d[i] === 0xAA && d[i + 1] === 0xAA && d[i + 2] === 0xAA) ++grey;
+    return { width: p.width, height: p.height, cssWidth: p.getBoundingClientRect().width, grey, samples: Math.ceil(d.length / 4 / 997) };
+  });
+  assert.equal(shown.width, 4096);
+  assert.equal(shown.height, 3072);
+  assert.ok(shown.cssWidth > 1300, JSON.stringify(shown));
+  assert.ok(shown.grey > shown.samples * 0.8, `the picture is drawn: ${JSON.stringify(shown)}`);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -140,6 +225,60 @@ test('a second tab runs on its own, and a click on the page keeps the keys there
   await second.keyboard.press('1');
   await waitForScreen(second, expected['germpop-title'], 5, 'germpop in the second tab');
   await context.close();
+});
+
+test('a browser that lacks what the page needs gets a message naming it', async () => {
+  const cases = [
+    ['WebAssembly', () => { delete window.WebAssembly; }],
+    ['MessageChannel', () => { delete window.MessageChannel; }],
+    ['TextEncoder', () => { delete window.TextEncoder; }],
+    ['queueMicrotask', () => { delete window.queueMicrotask; }],
+    ['canvas 2D', () => { HTMLCanvasElement.prototype.getContext = () => null; }],
+  ];
+  for (const [what, remove] of cases) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.addInitScript(remove);
+    await page.goto(pageUrl());
+    await page.waitForSelector('#unsupported', { state: 'visible', timeout: 3000 });
+    const text = await page.textContent('#unsupported-why');
+    assert.ok(text.includes(what), `${what}: ${text}`);
+    assert.equal(await page.isVisible('#picture'), false, what);
+    assert.equal(await page.isVisible('#bar'), false, what);
+    assert.deepEqual(errors, [], what);
+    await page.close();
+  }
+});
+
+test('a site whose Content-Security-Policy forbids WebAssembly gets a message that says so', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'poplab-csp-'));
+  const file = path.join(dir, 'poplab.html');
+  const html = fs.readFileSync(pagePath(), 'utf8').replace('<head>',
+    '<head><meta http-equiv="Content-Security-Policy" content="script-src \'unsafe-inline\'">');
+  fs.writeFileSync(file, html);
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('#unsupported', { state: 'visible', timeout: 5000 });
+  const text = await page.textContent('#unsupported');
+  assert.match(text, /Content-Security-Policy/);
+  assert.match(text, /Браузер тут ни при чём/);
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
+test('a bad #clock= value is ignored: the programs run on the real clock', async () => {
+  for (const value of ['.', '..', '1'.repeat(20), '7'.repeat(10000), '86400', '-5', '1e3']) {
+    const page = await browser.newPage();
+    await page.goto(pageUrl(`clock=${value}`));
+    await waitForScreen(page, expected.launcher, 5, `#clock=${value.slice(0, 30)}: the launcher`);
+    await page.keyboard.press('2');
+    await waitForScreen(page, expected['fleapop-title'], 5, `#clock=${value.slice(0, 30)}: fleapop's title`);
+    // The calibration second passes and the space bar brings the memo.
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+    await page.close();
+  }
 });
 
 // The browser compresses each screenshot in its own time: a second Ctrl+F5 after the title gave
@@ -185,15 +324,4 @@ test('two screenshots in flight across a mode change each keep their own picture
   assert.equal(readPngChunks(files[1].bytes).image.length, 350 * 641);
   assert.deepEqual(errors, []);
   await context.close();
-});
-
-test('a browser without WebAssembly gets a plain message', async () => {
-  const page = await browser.newPage();
-  // As in a browser that has none (or has it switched off by policy).
-  await page.addInitScript(() => { delete window.WebAssembly; });
-  await page.goto(pageUrl());
-  await page.waitForSelector('#unsupported', { state: 'visible', timeout: 3000 });
-  assert.match(await page.textContent('#unsupported'), /WebAssembly/);
-  assert.equal(await page.isVisible('#picture'), false);
-  await page.close();
 });
