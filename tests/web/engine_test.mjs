@@ -61,8 +61,9 @@ async function nextScreenshot(tab) {
 async function expectScalersPicture(tab, screen) {
   const shown = await tab.evaluate(() => {
     const p = document.getElementById('picture'), r = p.getBoundingClientRect();
+    const root = document.scrollingElement || document.documentElement;
     return { width: p.width, height: p.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height,
-             ratio: devicePixelRatio || 1 };
+             ratio: devicePixelRatio || 1, viewWidth: innerWidth, scrolls: root.scrollHeight > root.clientHeight };
   });
   const what = `${ENGINE}: ${JSON.stringify(shown)}`;
   assert.ok(shown.width > 640 && Math.abs(shown.width / shown.height - 4 / 3) < 0.01, what);
@@ -73,8 +74,12 @@ async function expectScalersPicture(tab, screen) {
   assert.equal(differingPixels(await visiblePicture(tab), scaled), 0, `${what}: the canvas holds the scaler's picture`);
   const shot = decodePng(await tab.screenshot());
   const x = Math.round(shown.left * shown.ratio), y = Math.round(shown.top * shown.ratio);
-  const seen = crop(shot, x, y, shown.width, shown.height);
-  assert.equal(differingPixels(seen, scaled), 0, `${what}: the browser shows the canvas one to one`);
+  // The page scrolls down to the journal: an overlay scroll indicator (WebKitGTK draws one, 5 px
+  // wide) is the browser's own drawing over the right edge, so that strip is left out.
+  const width = shown.scrolls ? Math.min(shown.width, Math.floor((shown.viewWidth - 12) * shown.ratio) - x) : shown.width;
+  const seen = crop(shot, x, y, width, shown.height);
+  assert.equal(differingPixels(seen, crop(scaled, 0, 0, width, shown.height)), 0,
+               `${what}: the browser shows the canvas one to one`);
 }
 
 test(`the whole lab in ${ENGINE}`, async () => {
