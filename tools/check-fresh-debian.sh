@@ -14,7 +14,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 branch="${2:-$(git -C "$repo" rev-parse --abbrev-ref HEAD)}"
 
 if [ ! -x "$root/usr/bin/git" ]; then
-  debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" http://deb.debian.org/debian
+  debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root"
 fi
 
 mounted=()
