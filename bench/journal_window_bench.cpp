@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   row("without a journal (as before)", before);
   row("journal in a fresh folder", kept);
   row("journal's file locked by another program (stalls)", stalled);
-  std::printf("rows in the fresh journal: %zu (a header and %zu runs)\n", keptRows, keptRows ? keptRows - 1 : 0);
+  std::printf("rows in the fresh journal: %zu (a header and %zu runs)\n", keptRows,
+              keptRows ? keptRows - 1 : 0);
   close(fd);
   return 0;
 }

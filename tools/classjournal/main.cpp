@@ -36,7 +36,8 @@ std::vector<journal::Run> pupilRuns(journal::Experiment experiment, double timeO
     host.keyAt(end, k < runs ? " " : "q");
   }
   host.run([&] {
-    experiment::experimentMain(con, daphnia ? experiment::daphniaProfile() : experiment::microbeProfile(), &journal);
+    experiment::experimentMain(con, daphnia ? experiment::daphniaProfile() : experiment::microbeProfile(),
+                               &journal);
   });
   return journal.runs();
 }
