@@ -3,8 +3,18 @@
 namespace poplab::journal {
 
 namespace {
-const ExperimentNames kDaphnia{"daphnia", "Дафнии", "популяции дафний", "День", "время, сутки"};
-const ExperimentNames kMicrobes{"microbes", "Бактерии", "популяции бактерий", "Час", "время, часы"};
+const ExperimentNames kDaphnia{.key = "daphnia",
+                               .fileStem = "Дафнии",
+                               .population = "популяции дафний",
+                               .sampleWord = "День",
+                               .timeAxis = "время, сутки",
+                               .heading = "Дафнии (20 суток)"};
+const ExperimentNames kMicrobes{.key = "microbes",
+                                .fileStem = "Бактерии",
+                                .population = "популяции бактерий",
+                                .sampleWord = "Час",
+                                .timeAxis = "время, часы",
+                                .heading = "Бактерии (20 часов)"};
 }  // namespace
 
 const ExperimentNames& namesOf(Experiment experiment) {

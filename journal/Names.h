@@ -1,5 +1,5 @@
 // What the journal calls each experiment, in Russian: the files' names, the columns of the
-// spreadsheet and the chart's words.
+// spreadsheet, the chart's words and the page's heading.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,7 @@ struct ExperimentNames {
   std::string_view population;  // "популяции дафний": the chart's title
   std::string_view sampleWord;  // "День": the column of sample n is "День n"
   std::string_view timeAxis;    // "время, сутки"
+  std::string_view heading;     // "Дафнии (20 суток)": its part of the page's journal
 };
 
 const ExperimentNames& namesOf(Experiment experiment);

@@ -1,7 +1,7 @@
 #include "launcher/LauncherMain.h"
 
+#include "launcher/Menu.h"
 #include "platform/Cp866.h"
-#include "programs/Programs.h"
 
 namespace poplab::launcher {
 
@@ -52,9 +52,9 @@ void launcherMain(console::Console& con) {
 
   for (;;) {
     const std::string key = con.keyboard.pollKey();
-    if (key == "0") con.endProgram();
-    if (key == "1") con.runProgram(programs::kGermpop.dosName);
-    if (key == "2") con.runProgram(programs::kFleapop.dosName);
+    if (key == kEndChoice.key) con.endProgram();
+    if (key == kMicrobesChoice.key) con.runProgram(kMicrobesChoice.program->dosName);
+    if (key == kDaphniaChoice.key) con.runProgram(kDaphniaChoice.program->dosName);
   }
 }
 

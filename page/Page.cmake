@@ -1,36 +1,97 @@
-# The page: the three programs and the browser host in one self-contained poplab.html.
-add_library(poplab_web STATIC platform/web/WebHost.cpp platform/web/DomKeys.cpp platform/web/PalettePng.cpp
-  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp platform/web/PageJournal.cpp)
-target_link_libraries(poplab_web PUBLIC poplab_platform poplab_journal)
-set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS -O3)
+# The page's plain C++ parts, built into the page and tested natively alike.
+add_library(poplab_web_parts STATIC platform/web/DomKeys.cpp platform/web/PalettePng.cpp
+  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp platform/web/PageBoundary.cpp)
+target_link_libraries(poplab_web_parts PUBLIC poplab_platform)
+# Both pictures are drawn once a frame: the fastest code, where the build is optimised.
+set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS
+  $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O3>)
+if(NOT EMSCRIPTEN)
+  return()
+endif()
 
-# The screenshot calls are called by the page only, never from C++: linked in by name, not from
-# the library, which would leave them out.
-add_executable(poplab page/main.cpp platform/web/PageScreenshot.cpp)
-target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
+# The page: the three programs and the browser host in one self-contained poplab.html.
+find_program(POPLAB_NODE NAMES node nodejs REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_program(POPLAB_ESBUILD esbuild NO_CMAKE_FIND_ROOT_PATH)
+if(NOT POPLAB_ESBUILD)
+  message(FATAL_ERROR "The page's script is bundled with esbuild: install the Debian package esbuild "
+                      "(tools/setup.sh test does)")
+endif()
+
+add_library(poplab_web STATIC platform/web/WebHost.cpp)
+target_link_libraries(poplab_web PUBLIC poplab_web_parts)
+# What only the page's script calls: linked whole, as no C++ refers to it.
+add_library(poplab_page_exports OBJECT platform/web/PageScreenshot.cpp page/PageJournal.cpp)
+target_link_libraries(poplab_page_exports PUBLIC poplab_web poplab_experiment poplab_journal)
+add_executable(poplab page/main.cpp)
+target_link_libraries(poplab PRIVATE poplab_page_exports poplab_programs poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# The shell with the journal's style and script put in.
+
+# The script's facts, from the programs' own tables: a tool of this build, run with node.
+add_executable(labfacts page/LabFacts.cpp)
+target_link_libraries(labfacts PRIVATE poplab_journal)
+# (One file: node of today fetches a wasm file beside it by URL, which the runtime cannot.)
+target_link_options(labfacts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+set(POPLAB_SCRIPT_DIR ${CMAKE_BINARY_DIR}/script)
+set(POPLAB_LAB_FACTS ${POPLAB_SCRIPT_DIR}/lab.js)
+add_custom_command(OUTPUT ${POPLAB_LAB_FACTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${POPLAB_SCRIPT_DIR}
+  COMMAND ${POPLAB_NODE} $<TARGET_FILE:labfacts> ${POPLAB_LAB_FACTS}
+  DEPENDS labfacts
+  COMMENT "Writing the page script's facts from the programs' tables"
+  VERBATIM)
+
+# The script in two bundles: the support check, in the syntax every browser reads, so that a
+# browser that lacks what the page needs is told so; and the page, in a syntax that every
+# browser passing that check reads. The shell holds both, each in a script element of its own.
+file(GLOB POPLAB_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/script/*.js
+  ${CMAKE_SOURCE_DIR}/page/script/*.js)
 set(POPLAB_SHELL ${CMAKE_BINARY_DIR}/shell.html)
-set(POPLAB_SHELL_PARTS ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DIR}/platform/web/journal.css
-  ${CMAKE_SOURCE_DIR}/platform/web/journal.js)
+set(esbuild ${POPLAB_ESBUILD} --bundle --format=iife --minify --charset=utf8 --log-level=warning)
 add_custom_command(OUTPUT ${POPLAB_SHELL}
-  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/platform/web/shell.html -DOUTPUT=${POPLAB_SHELL}
-          -DSTYLE=${CMAKE_SOURCE_DIR}/platform/web/journal.css -DSCRIPT=${CMAKE_SOURCE_DIR}/platform/web/journal.js
-          -P ${CMAKE_SOURCE_DIR}/page/inline.cmake
-  DEPENDS ${POPLAB_SHELL_PARTS} ${CMAKE_SOURCE_DIR}/page/inline.cmake)
+  COMMAND ${esbuild} ${CMAKE_SOURCE_DIR}/platform/web/script/support.js --target=es5
+          --outfile=${POPLAB_SCRIPT_DIR}/support.js
+  COMMAND ${esbuild} ${CMAKE_SOURCE_DIR}/page/script/page.js --target=es2017 --global-name=poplabPageScript
+          --alias:poplab-lab=${POPLAB_LAB_FACTS} --outfile=${POPLAB_SCRIPT_DIR}/page.js
+  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/page/shell.html -DSCRIPT=${POPLAB_SCRIPT_DIR}/page.js
+          -DSUPPORT=${POPLAB_SCRIPT_DIR}/support.js -DOUTPUT=${POPLAB_SHELL} -P ${CMAKE_SOURCE_DIR}/page/Shell.cmake
+  DEPENDS ${POPLAB_SCRIPTS} ${POPLAB_LAB_FACTS} ${CMAKE_SOURCE_DIR}/page/shell.html
+          ${CMAKE_SOURCE_DIR}/page/Shell.cmake
+  COMMENT "Bundling the page's script"
+  VERBATIM)
 add_custom_target(poplab_shell DEPENDS ${POPLAB_SHELL})
 add_dependencies(poplab poplab_shell)
+
+# The programs wait as they did on the PC, inside their routines: their stacks are set aside
+# while the page goes back to the browser. Only what can be on the stack then needs to know how;
+# asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping), a third
+# of the size otherwise. Checked against the objects first (AsyncifyList.cmake).
+set(POPLAB_ASYNCIFY_LIST ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)
+set(POPLAB_ASYNCIFY_REMOVE ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
+set(POPLAB_PAGE_LIBRARIES poplab_platform poplab_console poplab_experiment poplab_launcher poplab_journal
+  poplab_programs poplab_web_parts poplab_web)
+set(page_objects "$<JOIN:$<TARGET_OBJECTS:poplab_page_exports>,\n>")
+foreach(library ${POPLAB_PAGE_LIBRARIES})
+  string(APPEND page_objects "\n$<TARGET_FILE:${library}>")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/page-objects.txt CONTENT "${page_objects}\n")
+add_custom_command(OUTPUT ${POPLAB_ASYNCIFY_REMOVE}
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIST=${POPLAB_ASYNCIFY_LIST}
+          -DOBJECTS_FILE=${CMAKE_BINARY_DIR}/page-objects.txt -DOUTPUT=${POPLAB_ASYNCIFY_REMOVE}
+          -P ${CMAKE_SOURCE_DIR}/page/AsyncifyList.cmake
+  DEPENDS ${POPLAB_ASYNCIFY_LIST} ${CMAKE_SOURCE_DIR}/page/AsyncifyList.cmake ${POPLAB_PAGE_LIBRARIES}
+          $<TARGET_OBJECTS:poplab_page_exports> ${CMAKE_BINARY_DIR}/page-objects.txt
+  COMMENT "Checking the Asyncify remove list against the page's objects"
+  VERBATIM)
+add_custom_target(poplab_asyncify_list DEPENDS ${POPLAB_ASYNCIFY_REMOVE})
+add_dependencies(poplab poplab_asyncify_list)
+
 set(POPLAB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_poplab.js)
-set(POPLAB_JS_JOURNAL ${CMAKE_SOURCE_DIR}/platform/web/library_journal.js)
+set(POPLAB_JS_JOURNAL ${CMAKE_SOURCE_DIR}/page/library_journal.js)
 target_link_options(poplab PRIVATE
   # (SHELL: keeps the second --js-library, which CMake would take for a repeat and drop.)
   --shell-file ${POPLAB_SHELL} "SHELL:--js-library ${POPLAB_JS_LIBRARY}" "SHELL:--js-library ${POPLAB_JS_JOURNAL}"
-  # The programs wait as they did on the PC, inside their routines: their stacks are set aside
-  # while the page goes back to the browser. Only what can be on the stack then needs to know
-  # how; asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping),
-  # a third of the size otherwise.
   -sASYNCIFY -sASYNCIFY_IMPORTS=poplab_sleep -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt -sMALLOC=emmalloc
+  -sASYNCIFY_REMOVE=@${POPLAB_ASYNCIFY_REMOVE} -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
   -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV
@@ -46,7 +107,7 @@ if(POPLAB_NODE_MODULES)
   if(DEFINED ENV{NODE_PATH})
     set(node_path "${node_path}:$ENV{NODE_PATH}")
   endif()
-  set_property(TARGET poplab PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${node_path})
+  set_property(TARGET poplab labfacts PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${node_path})
 endif()
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY} ${POPLAB_JS_JOURNAL}
-  ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)
+  ${POPLAB_ASYNCIFY_REMOVE})

@@ -2,8 +2,9 @@
 // hand-over between them starts the next one in the same page).
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "platform/web/PageJournal.h"
+#include "page/PageJournal.h"
 #include "platform/web/WebHost.h"
 #include "programs/ProgramMain.h"
 
@@ -11,10 +12,11 @@ int main(int argc, char** argv) {
   using namespace poplab;
   const programs::Program* found = programs::find(argc > 1 ? argv[1] : "");
   const programs::Program& program = found ? *found : programs::kStart;
-  platform::WebHost host({std::string(program.file), std::string(program.title)});
+  platform::WebHost host({std::string(program.file), std::string(program.title)},
+                         [](std::string_view file) { return programs::find(file) != nullptr; });
   console::Console con(host, std::string(program.module));
   // An experiment's finished runs go to the page's journal.
-  std::optional<platform::PageJournal> journal;
+  std::optional<page::PageJournal> journal;
   if (const auto experiment = programs::journalOf(program)) journal.emplace(*experiment);
   programs::runMain(program, con, journal ? &*journal : nullptr);
 }

@@ -14,6 +14,8 @@ using namespace poplab::platform;
 
 namespace {
 
+constexpr std::time_t kWhen = 1798000000;  // 23.12.2026
+
 Framebuffer screen(int height) {
   Framebuffer fb;
   fb.height = height;
@@ -67,12 +69,15 @@ TEST(ScreenshotRequests, EachRequestKeepsItsOwnPicture) {
     ScreenshotRequests requests;
     Framebuffer shown = screen(200);
     const Framebuffer title = shown;
-    const int first = requests.begin(shown);
+    const int first = requests.begin(shown, "fleapop", kWhen);
     shown = screen(350);
     shown.pixels[0] = 15;
-    const int second = requests.begin(shown);
+    const int second = requests.begin(shown, "fleapop", kWhen + 1);
     ASSERT_NE(first, 0);
     ASSERT_NE(first, second);
+    // Each named after its own moment.
+    EXPECT_NE(requests.name(first, 1), requests.name(second, 1));
+    EXPECT_EQ(requests.name(first, 2).substr(0, 15), "poplab-fleapop-");
     auto finish = [&](int id, const Framebuffer& expected, bool stored) {
       const std::string zlib = compressed(requests.scanlines(id));
       if (!stored) std::copy(zlib.begin(), zlib.end(), requests.room(id, zlib.size()));
@@ -96,6 +101,7 @@ TEST(ScreenshotRequests, EachRequestKeepsItsOwnPicture) {
     EXPECT_EQ(requests.finish(first, false, 0), 0u);
     EXPECT_EQ(requests.room(12345, 10), nullptr);
     EXPECT_TRUE(requests.file(second).empty());
+    EXPECT_TRUE(requests.name(first, 1).empty());
   }
   std::remove(path.c_str());
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Png.h"
+#include "platform/ScreenshotName.h"
 #include "platform/posix/UserDirs.h"
 
 namespace poplab::platform {
@@ -82,11 +83,8 @@ std::string pictureFolder() { return userDir("PICTURES", "Pictures"); }
 ScreenshotResult saveScreenshot(const Framebuffer& fb, const std::string& folder, const std::string& program,
                                 std::time_t when) {
   ScreenshotResult result;
-  char stamp[32];
   tm local{};
   localtime_r(&when, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = "poplab-" + program + "-" + stamp + "-";
 
   std::string temp;  // the hidden temporary file, when the folder takes no unnamed one
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, fileMode());
@@ -101,7 +99,7 @@ ScreenshotResult saveScreenshot(const Framebuffer& fb, const std::string& folder
   }
   int error = writeAll(fb, fd) ? 0 : errno;
   for (int n = 1; error == 0 && n <= kMaxNumber; ++n) {
-    const std::string name = stem + std::to_string(n) + ".png";
+    const std::string name = screenshotName(program, local, n);
     const std::string path = folder + "/" + name;
     const int step = temp.empty() ? linkUnnamed(fd, path) : renameFree(temp, path);
     if (step == EEXIST) {

@@ -1,7 +1,8 @@
 // The page's two pictures of the framebuffer, as RGBA for its canvases: the exact one (640 wide,
-// one pixel a pixel: what screenshots and tests read) and the one a person sees, scaled by the
-// sharp bilinear scaler to the visible canvas's size in device pixels, so that no browser's own
-// scaling is relied on. Each update names only the rows that now show something else.
+// one pixel a pixel, hidden: what the tests read; screenshots come from the framebuffer itself)
+// and the one a person sees, scaled by the sharp bilinear scaler to the visible canvas's size in
+// device pixels, so that no browser's own scaling is relied on. Each update names only the rows
+// that now show something else.
 #pragma once
 
 #include <cstdint>

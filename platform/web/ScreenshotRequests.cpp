@@ -1,5 +1,6 @@
 #include "platform/web/ScreenshotRequests.h"
 
+#include "platform/ScreenshotName.h"
 #include "platform/web/PalettePng.h"
 
 namespace poplab::platform {
@@ -20,11 +21,13 @@ const ScreenshotRequests::Request* ScreenshotRequests::find(int id) const {
   return nullptr;
 }
 
-int ScreenshotRequests::begin(const Framebuffer& framebuffer) {
+int ScreenshotRequests::begin(const Framebuffer& framebuffer, std::string program, std::time_t when) {
   if (++last_ <= 0) last_ = 1;
   Request& r = requests_.emplace_back();
   r.id = last_;
   r.height = framebuffer.height;
+  r.program = std::move(program);
+  r.when = when;
   r.scanlines = pngScanlines(framebuffer);
   return last_;
 }
@@ -54,6 +57,14 @@ std::size_t ScreenshotRequests::finish(int id, bool compressed, std::size_t size
 const std::string& ScreenshotRequests::file(int id) const {
   const Request* r = find(id);
   return r ? r->file : kNothing;
+}
+
+std::string ScreenshotRequests::name(int id, int n) const {
+  const Request* r = find(id);
+  if (!r) return {};
+  std::tm local{};
+  localtime_r(&r->when, &local);
+  return screenshotName(r->program, local, n);
 }
 
 void ScreenshotRequests::release(int id) {

@@ -8,23 +8,7 @@
 #include <cstring>
 
 #include "platform/web/DomKeys.h"
-#include "programs/Programs.h"
-
-// What the page does for the host (platform/web/library_poplab.js).
-extern "C" {
-double poplab_time_of_day();
-// Gives the page back to the browser for `ms` milliseconds (< 0: until a key), or less when a
-// key comes.
-void poplab_sleep(double ms);
-void poplab_present(const std::uint8_t* rgba, int height, int firstRow, int rowCount);
-// The visible picture: its size in device pixels, and rows of it drawn anew.
-int poplab_picture_width();
-int poplab_picture_height();
-void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
-void poplab_set_title(const char* title);
-[[noreturn]] void poplab_replace(const char* program, const char* handover);
-[[noreturn]] void poplab_end(int status);
-}
+#include "platform/web/PageBoundary.h"
 
 namespace poplab::platform {
 
@@ -37,29 +21,31 @@ std::vector<std::string>& pendingKeys() {
   return keys;
 }
 
-const Framebuffer* gShown = nullptr;
-// The program's host, for the page's calls.
+// The program's host once it shows something, for the page's calls.
 WebHost* gHost = nullptr;
 
-// The page passes a key event's code and key here, each ending in a zero byte.
-char gKeyText[256];
+std::string_view fileNameOf(const std::string& path) {
+  return std::string_view(path).substr(path.find_last_of('/') + 1);
+}
 
 }  // namespace
 
-WebHost::WebHost(PageProgram program) : program_(std::move(program)) {
+WebHost::WebHost(PageProgram program, bool (*holds)(std::string_view file))
+    : program_(std::move(program)), holds_(holds) {
   handover_ = takeHandoverFromEnvironment();
   handover_.window.reset();  // the page keeps its own size
-  poplab_set_title(program_.title.c_str());
+  poplab_set_title(program_.title.data(), static_cast<int>(program_.title.size()));
 }
 
-const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
+WebHost* WebHost::running() { return gHost; }
+
+const Framebuffer* WebHost::shownFramebuffer() const { return currentFramebuffer(); }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
 double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
 void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
-  gShown = &framebuffer;
   gHost = this;
   HostLoop::connect(framebuffer, keys);
 }
@@ -80,7 +66,8 @@ bool WebHost::pollEvents() {
 
 void WebHost::present(const Framebuffer& fb) {
   const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
-  if (c.exactCount > 0) poplab_present(canvas_.exactRgba(), fb.height, c.exactFirst, c.exactCount);
+  if (c.exactCount > 0)
+    poplab_present(canvas_.exactRgba(), Framebuffer::kWidth, fb.height, c.exactFirst, c.exactCount);
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
                            band.to - band.from);
@@ -92,52 +79,43 @@ void WebHost::pictureResized() {
 }
 
 int WebHost::probeFile(const std::string& path) {
-  // The page holds the three programs and nothing else.
-  return programs::find(path.substr(path.find_last_of('/') + 1)) ? 0 : ENOENT;
+  // The page holds its programs and nothing else.
+  return holds_(fileNameOf(path)) ? 0 : ENOENT;
 }
 
 int WebHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
   next.keys = waitingKeys;
-  gShown = nullptr;
   gHost = nullptr;
-  poplab_replace(path.substr(path.find_last_of('/') + 1).c_str(), encodeHandover(next).c_str());
+  const std::string_view file = fileNameOf(path);
+  const std::string handover = encodeHandover(next);
+  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(),
+                 static_cast<int>(handover.size()));
 }
 
 void WebHost::exit(int status) {
-  gShown = nullptr;
   gHost = nullptr;
   poplab_end(status);
 }
 
-// What the page calls.
+// What the page calls (see PageBoundary.h).
 extern "C" {
 
-// The visible canvas has a new size or was cleared: draw it anew now, also while the program
-// waits.
 EMSCRIPTEN_KEEPALIVE void poplab_picture_resized() {
   if (gHost) gHost->pictureResized();
 }
 
-// Where the page writes a key event's code and key.
-EMSCRIPTEN_KEEPALIVE char* poplab_key_text() { return gKeyText; }
-
-// A key went down in the page. Returns what the page does with it: 1 toggle fullscreen,
-// 2 save a screenshot, 0 nothing; plus 4 if the browser may act on it too.
-EMSCRIPTEN_KEEPALIVE int poplab_key_down(int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
-  gKeyText[sizeof gKeyText - 1] = '\0';
-  const std::string_view code(gKeyText);
-  const char* keyStart = gKeyText + code.size() + 1;
-  const std::string_view key =
-      keyStart < gKeyText + sizeof gKeyText ? std::string_view(keyStart) : std::string_view();
+EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize,
+                                         int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
   const DomModifiers mods{shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0, rightAlt != 0};
-  const DomKeyDown down = pcKeysOfDomKeyDown(code, key, mods);
+  const DomKeyDown down = pcKeysOfDomKeyDown(std::string_view(code, static_cast<std::size_t>(codeSize)),
+                                             std::string_view(key, static_cast<std::size_t>(keySize)), mods);
   auto& pending = pendingKeys();
   for (const auto& k : down.keys) pending.push_back(k);
-  const int host = down.hostKey == HostKey::ToggleFullscreen ? 1
-                   : down.hostKey == HostKey::SaveScreenshot ? 2
+  const int host = down.hostKey == HostKey::ToggleFullscreen ? boundary::kKeyToggleFullscreen
+                   : down.hostKey == HostKey::SaveScreenshot ? boundary::kKeySaveScreenshot
                                                              : 0;
-  return host | (down.browserDefault ? 4 : 0);
+  return host | (down.browserDefault ? boundary::kKeyBrowserDefault : 0);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Framebuffer.h"
@@ -20,11 +21,12 @@ struct PageProgram {
 
 class WebHost final : public HostLoop {
  public:
-  explicit WebHost(PageProgram program);
+  // `holds(file)`: whether the page holds the program of that file ("fleapop").
+  WebHost(PageProgram program, bool (*holds)(std::string_view file));
 
   void connect(const Framebuffer& framebuffer, KeySink& keys) override;
   int probeFile(const std::string& path) override;
-  // The page holds the three programs: this never returns.
+  // The page starts the next program afresh in its place: this never returns.
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
   [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
@@ -33,8 +35,11 @@ class WebHost final : public HostLoop {
   // sleeps.
   void pictureResized();
 
-  // The framebuffer the page saves as a screenshot; null before the program has one.
-  static const Framebuffer* shownFramebuffer();
+  // The host of the program running now, once it shows something; null before and after.
+  static WebHost* running();
+  // What the page saves as a screenshot, and the program it is of.
+  const Framebuffer* shownFramebuffer() const;
+  const std::string& programName() const { return program_.name; }
 
  protected:
   // HostLoop
@@ -48,6 +53,7 @@ class WebHost final : public HostLoop {
 
  private:
   PageProgram program_;
+  bool (*holds_)(std::string_view file);
   Handover handover_;
 
   PageCanvas canvas_;

@@ -1,14 +1,16 @@
-// What the page does for the program's host: the clock, sleeping until a key or a time, the
-// canvas, the title, and the end of a program. `Module.poplabPage` is the page (shell.html).
+// What the page does for the program's host (see PageBoundary.h): each import hands its
+// arguments on to the page's script (Module.poplabImports, from platform/web/script/boundary.js),
+// texts as strings, pictures with the program's memory. The unwinding of a sleep and of a
+// program's end belong to the runtime, and so are here.
 mergeInto(LibraryManager.library, {
   poplab_time_of_day: function () {
-    return Module.poplabPage.timeOfDay();
+    return Module.poplabImports.timeOfDay();
   },
 
   // Unwinds the program's stack back to the browser and resumes it when the page wakes it.
   poplab_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.poplabPage.sleep(ms, function () {
+      Module.poplabImports.sleep(ms, function () {
         try {
           wakeUp();
         } catch (e) {
@@ -19,34 +21,34 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  poplab_present: function (rgba, height, firstRow, rowCount) {
-    Module.poplabPage.present(HEAPU8, rgba, height, firstRow, rowCount);
+  poplab_present: function (rgba, width, height, firstRow, rowCount) {
+    Module.poplabImports.present(HEAPU8, rgba, width, height, firstRow, rowCount);
   },
 
   poplab_picture_width: function () {
-    return Module.poplabPage.pictureWidth;
+    return Module.poplabImports.pictureWidth();
   },
 
   poplab_picture_height: function () {
-    return Module.poplabPage.pictureHeight;
+    return Module.poplabImports.pictureHeight();
   },
 
   poplab_present_picture: function (rgba, width, height, firstRow, rowCount) {
-    Module.poplabPage.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount);
+    Module.poplabImports.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount);
   },
 
-  poplab_set_title: function (title) {
-    Module.poplabPage.setTitle(UTF8ToString(title));
+  poplab_set_title: function (title, titleSize) {
+    Module.poplabImports.setTitle(UTF8ToString(title, titleSize));
   },
 
   // This program ends here; the page starts the next one afresh, with the hand-over record.
-  poplab_replace: function (program, handover) {
-    Module.poplabPage.replace(UTF8ToString(program), UTF8ToString(handover));
+  poplab_replace: function (program, programSize, handover, handoverSize) {
+    Module.poplabImports.replace(UTF8ToString(program, programSize), UTF8ToString(handover, handoverSize));
     throw 'unwind';
   },
 
   poplab_end: function (status) {
-    Module.poplabPage.end(status);
+    Module.poplabImports.end(status);
     throw 'unwind';
   },
 });

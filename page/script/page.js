@@ -1,0 +1,19 @@
+// The lab's page: the browser host with the programs' facts (lab.js, made by the build from
+// their tables), and the lesson's journal below the picture. The support check starts it.
+import { EXPERIMENTS, FIRST_PROGRAM, HANDOVER_VARIABLE, MENU_KEYS, PROGRAMS } from 'poplab-lab';
+
+import { startHost } from '../../platform/web/script/host.js';
+import { startJournal } from './journal.js';
+
+// An experiment's on-screen keys: the space bar leads on, any other key does the rest.
+const EXPERIMENT_KEYS = [['Space', ' ', 'Пробел'], ['Enter', 'Enter', 'Другая клавиша']];
+
+export function start(window, contexts) {
+  const host = startHost(window, contexts, {
+    programs: PROGRAMS,
+    firstProgram: FIRST_PROGRAM,
+    handoverVariable: HANDOVER_VARIABLE,
+    keySets: { menu: MENU_KEYS, experiment: EXPERIMENT_KEYS },
+  });
+  startJournal(window, host, EXPERIMENTS);
+}

@@ -1,0 +1,141 @@
+// The script's side of every crossing between the page's C++ and its script, the same as
+// platform/web/PageBoundary.h: the functions the program exports (each wrapped here, and called
+// nowhere else), the imports it calls (library_poplab.js and library_journal.js hand each on to
+// imports() below) and the constants of their answers.
+//
+// A text goes to the program in a block taken with malloc for the one call and freed after it;
+// a text comes back as a PageText block (its byte count, 4 bytes little-endian, then its bytes),
+// which is freed once read. `m` is the program's module.
+
+// What keyDown returns: at most one of the host's own keys, plus whether the browser may act
+// on the key too.
+export const KEY_TOGGLE_FULLSCREEN = 1;
+export const KEY_SAVE_SCREENSHOT = 2;
+export const KEY_HOST_MASK = 3;
+export const KEY_BROWSER_DEFAULT = 4;
+
+// Made when first needed: a browser without them is told so before anything runs.
+let encoder = null, decoder = null;
+function utf8(text) {
+  if (!encoder) encoder = new TextEncoder();
+  return encoder.encode(text);
+}
+function fromUtf8(bytes) {
+  if (!decoder) decoder = new TextDecoder();
+  return decoder.decode(bytes);
+}
+
+// Calls `call` with each of `texts` in the program's memory, as a pointer and a byte count.
+function withTexts(m, texts, call) {
+  const args = [];
+  try {
+    for (const text of texts) {
+      const bytes = utf8(text);
+      const at = m._malloc(Math.max(1, bytes.length));
+      if (!at) throw new Error('no memory for a text');
+      args.push(at, bytes.length);
+      m.HEAPU8.set(bytes, at);
+    }
+    return call(...args);
+  } finally {
+    for (let i = 0; i < args.length; i += 2) m._free(args[i]);
+  }
+}
+
+function takeText(m, at) {
+  if (!at) throw new Error('no memory for the answer');
+  const h = m.HEAPU8;
+  const size = (h[at] | h[at + 1] << 8 | h[at + 2] << 16 | h[at + 3] << 24) >>> 0;
+  const bytes = h.slice(at + 4, at + 4 + size);
+  m._free(at);
+  return bytes;
+}
+
+// --- What the script calls.
+
+// The visible canvas has a new size or was cleared: the program draws it anew now.
+export function pictureResized(m) {
+  m._poplab_picture_resized();
+}
+
+// A key went down: `k` as keyboard.js makes it. Returns the KEY_ bits.
+export function keyDown(m, k) {
+  return withTexts(m, [k.code.slice(0, 100), k.key.slice(0, 100)], (code, codeSize, key, keySize) =>
+    m._poplab_key_down(code, codeSize, key, keySize, k.shift, k.ctrl, k.alt, k.meta, k.altGraph, k.rightAlt));
+}
+
+// A screenshot of the picture shown now: its request's number, 0 before there is a picture.
+export function screenshotBegin(m) {
+  return m._poplab_screenshot_begin();
+}
+
+// The request's PNG scanlines, a copy for the browser to compress.
+export function screenshotScanlines(m, id) {
+  const at = m._poplab_screenshot_scanlines(id);
+  return m.HEAPU8.slice(at, at + m._poplab_screenshot_size(id));
+}
+
+// The PNG file, from the compressed scanlines (null: stored as they are), a copy.
+export function screenshotFile(m, id, zlib) {
+  let length;
+  if (zlib) {
+    m.HEAPU8.set(zlib, m._poplab_screenshot_room(id, zlib.length));
+    length = m._poplab_screenshot_finish(id, zlib.length);
+  } else {
+    length = m._poplab_screenshot_finish(id, -1);
+  }
+  const file = m._poplab_screenshot_file(id);
+  return m.HEAPU8.slice(file, file + length);
+}
+
+// The file's name with number `n`, at the time of the request.
+export function screenshotName(m, id, n) {
+  return fromUtf8(takeText(m, m._poplab_screenshot_name(id, n)));
+}
+
+export function screenshotRelease(m, id) {
+  m._poplab_screenshot_release(id);
+}
+
+// A file's text as the journal module reads it: the experiment's key ('' if it is no journal),
+// then its runs as CSV rows.
+export function journalRead(m, text) {
+  const lines = fromUtf8(takeText(m, withTexts(m, [text], (at, size) => m._poplab_journal_read(at, size))))
+    .split('\n');
+  return { experiment: lines[0], rows: lines.slice(1).filter((row) => row) };
+}
+
+function journalAsk(m, fn, experiment, rows) {
+  return takeText(m, withTexts(m, [experiment, rows.join('\n') + '\n'],
+                               (e, eSize, r, rSize) => fn(e, eSize, r, rSize)));
+}
+
+// For the runs of an experiment (CSV rows): the desktop's CSV file (bytes), the class's chart
+// (SVG text), the mean of each sample as the table shows it (texts).
+export function journalCsv(m, experiment, rows) {
+  return journalAsk(m, m._poplab_journal_csv, experiment, rows);
+}
+export function journalChart(m, experiment, rows) {
+  return fromUtf8(journalAsk(m, m._poplab_journal_chart, experiment, rows));
+}
+export function journalMeans(m, experiment, rows) {
+  return fromUtf8(journalAsk(m, m._poplab_journal_means, experiment, rows)).split(';');
+}
+
+// --- What the program calls: the module's poplabImports, made from the host's parts.
+export function imports(host) {
+  return {
+    timeOfDay: () => host.timeOfDay(),                            // poplab_time_of_day
+    sleep: (ms, resume) => host.sleep(ms, resume),                 // poplab_sleep
+    present: (heap, rgba, width, height, firstRow, rowCount) =>    // poplab_present
+      host.present(heap, rgba, width, height, firstRow, rowCount),
+    pictureWidth: () => host.pictureWidth(),                      // poplab_picture_width
+    pictureHeight: () => host.pictureHeight(),                    // poplab_picture_height
+    presentPicture: (heap, rgba, width, height, firstRow, rowCount) =>  // poplab_present_picture
+      host.presentPicture(heap, rgba, width, height, firstRow, rowCount),
+    setTitle: (title) => host.setTitle(title),                    // poplab_set_title
+    replace: (program, handover) => host.replace(program, handover),  // poplab_replace
+    end: (status) => host.end(status),                            // poplab_end
+    journalKeep: (experiment, row) => host.journalKeep(experiment, row),  // poplab_journal_keep
+  };
+}

@@ -1,0 +1,121 @@
+// The browser host around the programs: it starts each program afresh when the last one hands
+// over, shows the picture the program's host scaled for the canvas, passes the keys on (typed,
+// or tapped on the on-screen keys), sleeps while a program waits, saves screenshots, and says
+// when the work is over. Started by the support check once the browser has what it needs.
+import * as boundary from './boundary.js';
+import { toggleFullscreen } from './fullscreen.js';
+import { createKeyQueue } from './keyQueue.js';
+import { createKeyboard, listen } from './keyboard.js';
+import { createLayout } from './layout.js';
+import { showUnsupported } from './message.js';
+import { createPicture } from './picture.js';
+import { createPrograms } from './programs.js';
+import { createScreenshots } from './screenshot.js';
+import { createSleeper, timeOfDay } from './time.js';
+import { createTouchKeys } from './touchKeys.js';
+
+// `contexts`: the canvases' 2D contexts the support check made. `lab`: the programs (file, and
+// whether it shows the launcher's menu), the first of them, the on-screen key sets ("menu",
+// "experiment") and the hand-over's environment variable. Returns the page (window.poplab: the
+// state tests and measurements read) and the programs' imports.
+export function startHost(window, contexts, lab) {
+  const document = window.document;
+  const element = (id) => document.getElementById(id);
+  const screen = element('screen'), picture = element('picture'), bar = element('bar');
+  const keysBox = element('keys'), keysToggle = element('keys-toggle');
+  let stopped = false;
+
+  const page = {
+    program: '',
+    instance: null,    // the program now running, once it can take keys
+    starting: null,    // the one being started
+    waitingKeys: [],   // key events that came while no program could take them
+    sleeping: null,
+    sleepCount: 0,
+    ended: false,
+    pictureWidth: 0, pictureHeight: 0,  // the visible canvas in device pixels
+    // For measurements: when the first picture and the last one were on the canvas, and a
+    // function called with the time of each.
+    firstPresentAt: 0, lastPresentAt: 0, onPresent: null,
+  };
+  window.poplab = page;
+
+  const sleeper = createSleeper(page);
+  const pictures = createPicture(page, {
+    picture, framebuffer: element('framebuffer'),
+    pictureContext: contexts.pictureContext, framebufferContext: contexts.framebufferContext,
+  });
+  const touch = createTouchKeys({
+    window, keysBox, keysToggle, keySets: lab.keySets,
+    keyDown: (k) => queue.keyDown(k), changed: () => layout.update(),
+  });
+  const layout = createLayout({
+    window,
+    elements: { screen, picture, keysBox, bar, keysToggle },
+    state: () => ({ stopped, ended: page.ended, keysWanted: touch.wanted() }),
+    resized: (width, height) => {
+      page.pictureWidth = width;
+      page.pictureHeight = height;
+      if (page.instance) boundary.pictureResized(page.instance);
+    },
+  });
+
+  const host = {
+    timeOfDay: () => timeOfDay(window.location.hash, new Date()),
+    sleep: sleeper.sleep,
+    present: pictures.present,
+    presentPicture: pictures.presentPicture,
+    pictureWidth: () => page.pictureWidth,
+    pictureHeight: () => page.pictureHeight,
+    setTitle: (title) => { document.title = title; },
+    replace: (name, handover) => programs.replace(name, handover),
+    end: () => programs.end(),
+    journalKeep: (experiment, row) => { if (page.journal) page.journal.keep(experiment, row); },
+  };
+  const imports = boundary.imports(host);
+
+  const programs = createPrograms({
+    window, page, imports,
+    programs: lab.programs, firstProgram: lab.firstProgram, handoverVariable: lab.handoverVariable,
+    elements: { screen, bar, endPanel: element('end'), again: element('again') },
+    host: {
+      showKeys: (set) => touch.show(set),
+      programReady: () => queue.programReady(),
+      layout: () => layout.update(),
+      stop: (why, advice) => {
+        stopped = true;
+        showUnsupported(document, why, advice);
+      },
+    },
+  });
+
+  const screenshots = createScreenshots({ page, document, statusLine: element('status') });
+  const queue = createKeyQueue({
+    page,
+    deliver: boundary.keyDown,
+    wake: () => sleeper.wake(),
+    toggleFullscreen: () => toggleFullscreen(document),
+    saveScreenshot: () => screenshots.save(),
+    defer: (f) => queueMicrotask(f),
+  });
+  listen(window, createKeyboard({
+    keyDown: queue.keyDown,
+    saveScreenshot: () => screenshots.save(),
+    isEnded: () => page.ended,
+    isRunning: () => page.instance !== null,
+  }));
+
+  // The bar's controls keep no focus: the keys stay the program's.
+  const control = (id, action) => {
+    const b = element(id);
+    b.addEventListener('mousedown', (event) => { event.preventDefault(); });
+    b.addEventListener('pointerdown', (event) => { event.preventDefault(); });
+    b.addEventListener('click', action);
+  };
+  control('save', () => { screenshots.save(); });
+  control('fullscreen', () => { toggleFullscreen(document); });
+
+  layout.update();
+  programs.start(lab.firstProgram, '');
+  return { page, imports };
+}

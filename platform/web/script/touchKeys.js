@@ -1,0 +1,72 @@
+// On-screen keys, for a touch screen without a keyboard: the keys the running program asks
+// for, as big buttons beside or under the picture. A tap is a key press, through the same queue
+// as a typed key. They show by themselves on a touch screen (or with the first touch); the
+// bar's control shows or hides them anywhere, and the browser remembers that.
+import { tappedKey } from './keyboard.js';
+
+const REMEMBERED = 'poplab.keys';
+
+// `keySets`: each set's keys as [code, key, label]; `keyDown` the queue's; `changed()` lays the
+// page out anew.
+export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown, changed }) {
+  const document = window.document;
+  function remembered() {
+    try { return window.localStorage.getItem(REMEMBERED); } catch (e) { return null; }
+  }
+  function remember(value) {
+    try { window.localStorage.setItem(REMEMBERED, value); } catch (e) { /* not kept */ }
+  }
+  const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  let wanted = remembered() ? remembered() === 'shown' : coarse;
+  let touched = coarse;
+  let shownSet = '';
+
+  function touchedNow() {
+    if (touched) return;
+    touched = true;
+    document.body.classList.add('touch');
+    if (!remembered()) wanted = true;
+    changed();
+  }
+  window.addEventListener('touchstart', touchedNow, { capture: true, passive: true });
+  window.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'touch') touchedNow();
+  }, true);
+  if (coarse) document.body.classList.add('touch');
+
+  // Shows the keys of `set` (a name in keySets).
+  function show(set) {
+    if (shownSet === set) return;
+    shownSet = set;
+    keysBox.textContent = '';
+    keySets[set].forEach(([code, key, label]) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.tabIndex = -1;
+      b.textContent = label;
+      b.dataset.code = code;
+      b.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0) return;
+        event.preventDefault();  // no focus, no mouse events after it
+        b.classList.add('down');
+        keyDown(tappedKey(code, key));
+      });
+      const up = () => { b.classList.remove('down'); };
+      b.addEventListener('pointerup', up);
+      b.addEventListener('pointercancel', up);
+      b.addEventListener('pointerleave', up);
+      b.addEventListener('click', (event) => { event.preventDefault(); });
+      keysBox.appendChild(b);
+    });
+  }
+
+  keysToggle.addEventListener('pointerdown', (event) => { event.preventDefault(); });
+  keysToggle.addEventListener('mousedown', (event) => { event.preventDefault(); });
+  keysToggle.addEventListener('click', () => {
+    wanted = !wanted;
+    remember(wanted ? 'shown' : 'hidden');
+    changed();
+  });
+
+  return { show, wanted: () => wanted };
+}
