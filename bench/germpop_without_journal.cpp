@@ -3,8 +3,8 @@
 #include <string>
 
 #include "appicon/AppIcon.h"
+#include "lab/RunProgram.h"
 #include "platform/sdl/SdlHost.h"
-#include "programs/ProgramMain.h"
 
 int main() {
   using namespace poplab;
@@ -12,5 +12,5 @@ int main() {
   auto host = platform::SdlHost::openOrExit(
       {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
   console::Console con(*host, std::string(program.module));
-  programs::runMain(program, con);
+  lab::runMain(program, con);
 }

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ExecFailure.h"
+#include "host/ExecFailure.h"
 
 namespace poplab::console {
 
-Console::Console(platform::Host& host, std::string moduleName)
+Console::Console(host::Host& host, std::string moduleName)
     : screen(host), keyboard(host), host_(host), moduleName_(std::move(moduleName)) {
   host_.connect(screen.framebuffer(), keyboard);
   keyboard.restore(host_.handedOverKeys());
@@ -110,7 +110,7 @@ void Console::reportFailure(const std::string& message, const std::string& locat
 
 void Console::reportExecFailure(int error) {
   // What the PC wrote on its text screen after close-down, here where the program was seen.
-  const platform::ExecFailure failure = platform::execFailureOf(error);
+  const host::ExecFailure failure = host::execFailureOf(error);
   screen.printText("", true);
   screen.printText(failure.code, true);
   screen.printText(failure.text, false);

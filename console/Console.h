@@ -9,7 +9,7 @@
 
 #include "console/Keyboard.h"
 #include "console/Screen.h"
-#include "platform/Host.h"
+#include "host/Host.h"
 
 namespace poplab::console {
 
@@ -17,7 +17,7 @@ namespace poplab::console {
 inline constexpr double kTickSeconds = 65536.0 / 1193180.0;
 // One pass of the typing pause's counting loop: 3/80 of a clock reading, so that a typing pause
 // of 2 x paceCount passes comes to about 25 ms on any machine.
-inline constexpr double kPaceUnitSeconds = platform::kClockReadSeconds * 3.0 / 80.0;
+inline constexpr double kPaceUnitSeconds = host::kClockReadSeconds * 3.0 / 80.0;
 
 // Where a call stands in the source: taken by a default argument, so it is the caller's place.
 struct CallSite {
@@ -31,7 +31,7 @@ struct CallSite {
 class Console {
  public:
   // `moduleName` names the program in failure reports ("START", "FLEAPOP1", ...).
-  Console(platform::Host& host, std::string moduleName);
+  Console(host::Host& host, std::string moduleName);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -67,8 +67,8 @@ class Console {
   // A short pause, keys typed ahead dropped, then one new key.
   void awaitAnswer();
 
-  platform::Host& host_;
-  platform::ClockOrigin clockOrigin_;
+  host::Host& host_;
+  host::ClockOrigin clockOrigin_;
   std::string moduleName_;
   std::mt19937 random_;
 };

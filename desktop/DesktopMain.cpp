@@ -5,9 +5,9 @@
 #include <string>
 
 #include "appicon/WindowIcon.h"
-#include "platform/posix/JournalFile.h"
+#include "desktop/JournalFile.h"
+#include "lab/RunProgram.h"
 #include "platform/sdl/SdlHost.h"
-#include "programs/ProgramMain.h"
 
 namespace poplab::desktop {
 
@@ -19,13 +19,13 @@ void runInWindow(const programs::Program& program) {
                                      {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
   // Finished runs go to the documents folder, off this thread; the title says how it went.
   std::optional<platform::JournalFile> journal;
-  if (const auto experiment = programs::journalOf(program)) {
+  if (const auto experiment = lab::journalOf(program)) {
     journal.emplace(*experiment, platform::journalFolder(),
                     [&host](const std::string& text) { host->announce(text); });
     host->onClosing([&journal] { journal->finish(); });
   }
   console::Console con(*host, std::string(program.module));
-  programs::runMain(program, con, journal ? &*journal : nullptr);
+  lab::runMain(program, con, journal ? &*journal : nullptr);
 }
 
 }  // namespace poplab::desktop

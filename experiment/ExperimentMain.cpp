@@ -1,8 +1,8 @@
 #include "experiment/ExperimentMain.h"
 
+#include "console/Cp866.h"
 #include "experiment/Memo.h"
 #include "experiment/SamplingRun.h"
-#include "platform/Cp866.h"
 #include "programs/Programs.h"
 
 namespace poplab::experiment {

@@ -1,6 +1,6 @@
 #include "launcher/LauncherMain.h"
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 #include "programs/Programs.h"
 
 namespace poplab::launcher {

@@ -7,7 +7,7 @@ set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIO
 # The screenshot calls are called by the page only, never from C++: linked in by name, not from
 # the library, which would leave them out.
 add_executable(poplab page/main.cpp platform/web/PageScreenshot.cpp)
-target_link_libraries(poplab PRIVATE poplab_programs poplab_web)
+target_link_libraries(poplab PRIVATE poplab_lab poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The shell with the journal's style and script put in.
 set(POPLAB_SHELL ${CMAKE_BINARY_DIR}/shell.html)

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "lab/RunProgram.h"
 #include "platform/web/PageJournal.h"
 #include "platform/web/WebHost.h"
-#include "programs/ProgramMain.h"
 
 int main(int argc, char** argv) {
   using namespace poplab;
@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   console::Console con(host, std::string(program.module));
   // An experiment's finished runs go to the page's journal.
   std::optional<platform::PageJournal> journal;
-  if (const auto experiment = programs::journalOf(program)) journal.emplace(*experiment);
-  programs::runMain(program, con, journal ? &*journal : nullptr);
+  if (const auto experiment = lab::journalOf(program)) journal.emplace(*experiment);
+  lab::runMain(program, con, journal ? &*journal : nullptr);
 }

@@ -11,7 +11,7 @@ platform::RgbImage headlessScreen(const std::string& module,
                                   const std::function<void(platform::HeadlessHost&)>& setup,
                                   double timeOfDay) {
   // The host's first clock reading comes one reading's time after its start.
-  platform::HeadlessHost host(timeOfDay - platform::kClockReadSeconds);
+  platform::HeadlessHost host(timeOfDay - host::kClockReadSeconds);
   console::Console con(host, module);
   for (const auto& [t, k] : keys) host.keyAt(t, k);
   if (setup) setup(host);

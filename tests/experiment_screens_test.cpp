@@ -124,7 +124,7 @@ TEST(Memo, CalibrationCountsReadingsOfJustOverOneSecond) {
     // Just over one second of clock readings; the day's last tick is a short one.
     EXPECT_GE(host.now(), 0.95) << c.what;
     EXPECT_LT(host.now(), 1.1) << c.what;
-    EXPECT_NEAR(static_cast<double>(pace), host.now() / platform::kClockReadSeconds / 3, 1.0) << c.what;
+    EXPECT_NEAR(static_cast<double>(pace), host.now() / host::kClockReadSeconds / 3, 1.0) << c.what;
   }
 }
 

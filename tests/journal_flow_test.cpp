@@ -41,7 +41,7 @@ struct JournalledFlow : ExperimentFlow {
 };
 
 // FNV-1a of what the screen shows.
-std::uint64_t pictureHash(const platform::Framebuffer& fb) {
+std::uint64_t pictureHash(const host::Framebuffer& fb) {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
   mix(fb.background);

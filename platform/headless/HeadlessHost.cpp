@@ -22,14 +22,14 @@ void HeadlessHost::schedule(Event event) {
   events_.insert(later, std::move(event));
 }
 
-void HeadlessHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
+void HeadlessHost::connect(const host::Framebuffer& framebuffer, host::KeySink& keys) {
   framebuffer_ = &framebuffer;
-  HostLoop::connect(framebuffer, keys);
+  host::HostLoop::connect(framebuffer, keys);
 }
 
 void HeadlessHost::framebufferChanged() {
   ++changes_;
-  HostLoop::framebufferChanged();
+  host::HostLoop::framebufferChanged();
 }
 
 Outcome HeadlessHost::run(const std::function<void()>& program) {
@@ -67,17 +67,17 @@ void HeadlessHost::observe() {
 
 double HeadlessHost::readClock() {
   observe();
-  return HostLoop::readClock();
+  return host::HostLoop::readClock();
 }
 
 bool HeadlessHost::wait(double seconds, bool endOnKeyDown) {
   observe();
-  return HostLoop::wait(seconds, endOnKeyDown);
+  return host::HostLoop::wait(seconds, endOnKeyDown);
 }
 
 void HeadlessHost::idle() {
   observe();
-  HostLoop::idle();
+  host::HostLoop::idle();
 }
 
 double HeadlessHost::timeOfDay() {

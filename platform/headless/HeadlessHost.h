@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/HostLoop.h"
+#include "host/HostLoop.h"
 
 namespace poplab::platform {
 
@@ -31,7 +31,7 @@ struct Outcome {
   double at = 0;  // virtual seconds since the start
 };
 
-class HeadlessHost final : public HostLoop {
+class HeadlessHost final : public host::HostLoop {
  public:
   // `timeOfDay`: local seconds since midnight at virtual time 0.
   explicit HeadlessHost(double timeOfDay = 10 * 3600.0);
@@ -60,12 +60,12 @@ class HeadlessHost final : public HostLoop {
   Outcome run(const std::function<void()>& program);
 
   double now() override { return now_; }
-  const Framebuffer& framebuffer() const { return *framebuffer_; }
+  const host::Framebuffer& framebuffer() const { return *framebuffer_; }
   std::size_t pendingEvents() const { return events_.size() - next_; }
   std::size_t framebufferChanges() const { return changes_; }
 
   // Host
-  void connect(const Framebuffer& framebuffer, KeySink& keys) override;
+  void connect(const host::Framebuffer& framebuffer, host::KeySink& keys) override;
   void framebufferChanged() override;
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
@@ -80,7 +80,7 @@ class HeadlessHost final : public HostLoop {
   double timeOfDay() override;
   void sleepUntil(double deadline) override;
   bool pollEvents() override { return deliverDue(); }
-  void present(const Framebuffer&) override {}
+  void present(const host::Framebuffer&) override {}
 
  private:
   struct Event {
@@ -112,7 +112,7 @@ class HeadlessHost final : public HostLoop {
   std::vector<std::string> handedOver_;
   std::map<std::string, int> fileErrors_, execErrors_;
   std::function<void(double)> observer_;
-  const Framebuffer* framebuffer_ = nullptr;
+  const host::Framebuffer* framebuffer_ = nullptr;
   std::size_t changes_ = 0;
 };
 

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <utility>
 
-#include "platform/ExecFailure.h"
+#include "host/ExecFailure.h"
 #include "platform/PcKeyboard.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
@@ -272,7 +272,7 @@ void SdlHost::onText(const char* utf8) {
   for (const auto& key : pcKeysOfText(utf8, modifiersOf(textMods_))) keyDown(key);
 }
 
-void SdlHost::present(const Framebuffer& fb) {
+void SdlHost::present(const host::Framebuffer& fb) {
   if (!window_ || x11::windowDestroyed()) return;
   if (!picture_.draw(window_, fb)) redrawSoon();
 }
@@ -303,7 +303,7 @@ void SdlHost::setKioskFullscreen(bool on) {
 }
 
 void SdlHost::saveScreenshot() {
-  const Framebuffer* fb = currentFramebuffer();
+  const host::Framebuffer* fb = currentFramebuffer();
   if (!fb) return;
   // Written on its own thread: the pauses go on meanwhile, and the confirmation follows.
   screenshots_.save(*fb, pictureFolder(), identity_.name, std::time(nullptr));
@@ -364,7 +364,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   execv(file.c_str(), argv);
   const int error = errno;
   signals::install();
-  const ExecFailure failure = execFailureOf(error);
+  const host::ExecFailure failure = host::execFailureOf(error);
   logLine(std::string(failure.code) + "\n" + failure.text);
   // The system refused the file: the report goes where the user looks, in a window where this
   // one stood.

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "host/HostLoop.h"
 #include "platform/Handover.h"
-#include "platform/HostLoop.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
 
 namespace poplab::platform {
 
-class SdlHost final : public HostLoop {
+class SdlHost final : public host::HostLoop {
  public:
   // Opens the window; without a display prints one line naming the program and the cause on
   // stderr and ends with status 1.
@@ -49,7 +49,7 @@ class SdlHost final : public HostLoop {
   // in the title.
   void sleepUntil(double deadline) override;
   bool pollEvents() override;
-  void present(const Framebuffer& fb) override;
+  void present(const host::Framebuffer& fb) override;
 
  private:
   SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover);

@@ -19,7 +19,7 @@ extern "C" {
 
 // A request for the picture shown now; 0 before the program has one.
 EMSCRIPTEN_KEEPALIVE int poplab_screenshot_begin() {
-  const Framebuffer* fb = WebHost::shownFramebuffer();
+  const host::Framebuffer* fb = WebHost::shownFramebuffer();
   return fb ? requests().begin(*fb) : 0;
 }
 EMSCRIPTEN_KEEPALIVE int poplab_screenshot_size(int id) {

@@ -20,7 +20,7 @@ const ScreenshotRequests::Request* ScreenshotRequests::find(int id) const {
   return nullptr;
 }
 
-int ScreenshotRequests::begin(const Framebuffer& framebuffer) {
+int ScreenshotRequests::begin(const host::Framebuffer& framebuffer) {
   if (++last_ <= 0) last_ = 1;
   Request& r = requests_.emplace_back();
   r.id = last_;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
 class ScreenshotRequests {
  public:
   // A request for the picture as it is now; its number, never 0.
-  int begin(const Framebuffer& framebuffer);
+  int begin(const host::Framebuffer& framebuffer);
   // The picture's PNG scanlines, for the browser to compress; empty for an unknown request.
   const std::string& scanlines(int id) const;
   // Room for `size` compressed bytes; null for an unknown request.

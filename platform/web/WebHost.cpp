@@ -37,7 +37,7 @@ std::vector<std::string>& pendingKeys() {
   return keys;
 }
 
-const Framebuffer* gShown = nullptr;
+const host::Framebuffer* gShown = nullptr;
 // The program's host, for the page's calls.
 WebHost* gHost = nullptr;
 
@@ -52,16 +52,16 @@ WebHost::WebHost(PageProgram program) : program_(std::move(program)) {
   poplab_set_title(program_.title.c_str());
 }
 
-const Framebuffer* WebHost::shownFramebuffer() { return gShown; }
+const host::Framebuffer* WebHost::shownFramebuffer() { return gShown; }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
 double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
-void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
+void WebHost::connect(const host::Framebuffer& framebuffer, host::KeySink& keys) {
   gShown = &framebuffer;
   gHost = this;
-  HostLoop::connect(framebuffer, keys);
+  host::HostLoop::connect(framebuffer, keys);
 }
 
 void WebHost::sleepUntil(double deadline) {
@@ -78,7 +78,7 @@ bool WebHost::pollEvents() {
   return true;
 }
 
-void WebHost::present(const Framebuffer& fb) {
+void WebHost::present(const host::Framebuffer& fb) {
   const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
   if (c.exactCount > 0) poplab_present(canvas_.exactRgba(), fb.height, c.exactFirst, c.exactCount);
   for (const RowBand& band : c.picture)

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
+#include "host/HostLoop.h"
 #include "platform/Handover.h"
-#include "platform/HostLoop.h"
 #include "platform/web/PageCanvas.h"
 
 namespace poplab::platform {
@@ -18,11 +18,11 @@ struct PageProgram {
   std::string title;  // the page's title while it runs, UTF-8
 };
 
-class WebHost final : public HostLoop {
+class WebHost final : public host::HostLoop {
  public:
   explicit WebHost(PageProgram program);
 
-  void connect(const Framebuffer& framebuffer, KeySink& keys) override;
+  void connect(const host::Framebuffer& framebuffer, host::KeySink& keys) override;
   int probeFile(const std::string& path) override;
   // The page holds the three programs: this never returns.
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
@@ -34,7 +34,7 @@ class WebHost final : public HostLoop {
   void pictureResized();
 
   // The framebuffer the page saves as a screenshot; null before the program has one.
-  static const Framebuffer* shownFramebuffer();
+  static const host::Framebuffer* shownFramebuffer();
 
  protected:
   // HostLoop
@@ -44,7 +44,7 @@ class WebHost final : public HostLoop {
   void sleepUntil(double deadline) override;
   // Delivers the keys that came; true if any did.
   bool pollEvents() override;
-  void present(const Framebuffer& fb) override;
+  void present(const host::Framebuffer& fb) override;
 
  private:
   PageProgram program_;

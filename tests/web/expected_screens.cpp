@@ -34,14 +34,14 @@ bool writePpm(const std::string& path, const platform::RgbImage& image) {
 // The framebuffer a program shows once it waits for its first key (the launcher's menu, a title:
 // the same at any time of day).
 template <typename Program>
-platform::Framebuffer waitingScreen(const char* module, Program program) {
+host::Framebuffer waitingScreen(const char* module, Program program) {
   platform::HeadlessHost host;
   console::Console con(host, module);
   host.run([&] { program(con); });
   return con.screen.framebuffer();
 }
 
-platform::RgbImage scaled(const platform::Framebuffer& fb, int width, int height) {
+platform::RgbImage scaled(const host::Framebuffer& fb, int width, int height) {
   platform::SharpScaler scaler;
   scaler.configure(width, height, fb.height);
   platform::RgbImage image;
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   console::Console con(host, "GERMPOP1");
   host.run([&] { germpop(con); });
   ok = ok && platform::writePng(con.screen.framebuffer(), dir + "/germpop-title.png");
-  const platform::Framebuffer launcherFb = waitingScreen("START", launcher);
-  const platform::Framebuffer germpopFb = waitingScreen("GERMPOP1", germpop);
+  const host::Framebuffer launcherFb = waitingScreen("START", launcher);
+  const host::Framebuffer germpopFb = waitingScreen("GERMPOP1", germpop);
   for (int i = 3; i < argc; ++i) {
     int width = 0, height = 0;
     if (std::sscanf(argv[i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||

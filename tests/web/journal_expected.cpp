@@ -21,7 +21,7 @@ using namespace poplab;
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   if (mode == "runs") {
-    platform::HeadlessHost host(std::atof(argv[2]) - platform::kClockReadSeconds);
+    platform::HeadlessHost host(std::atof(argv[2]) - host::kClockReadSeconds);
     console::Console con(host, "FLEAPOP1");
     platform::MemoryJournal journal(journal::Experiment::Daphnia);
     for (const auto& [t, k] : std::vector<std::pair<double, std::string>>{

@@ -9,14 +9,14 @@
 #include "journal/Run.h"
 #include "programs/Programs.h"
 
-namespace poplab::programs {
+namespace poplab::lab {
 
 // Never returns: the program ends, or hands over to the next one. An experiment's finished
 // runs go to `journal`, if given.
-[[noreturn]] void runMain(const Program& program, console::Console& con,
+[[noreturn]] void runMain(const programs::Program& program, console::Console& con,
                           experiment::RunJournal* journal = nullptr);
 
 // Whose journal an experiment program's runs are; none for the launcher.
-std::optional<journal::Experiment> journalOf(const Program& program);
+std::optional<journal::Experiment> journalOf(const programs::Program& program);
 
-}  // namespace poplab::programs
+}  // namespace poplab::lab

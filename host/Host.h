@@ -1,7 +1,7 @@
 // What a program needs of the machine it runs on: a display for the framebuffer, key events, a
 // clock, waiting, and starting another program in its place. The console talks to this alone;
 // every host (the desktop window, the browser page, and the headless host of the tests, the icon
-// and the README's pictures) is one HostLoop (platform/HostLoop.h) with its own few primitives
+// and the README's pictures) is one HostLoop (host/HostLoop.h) with its own few primitives
 // under it.
 #pragma once
 
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
-namespace poplab::platform {
+namespace poplab::host {
 
 // Receives key-downs as the host sees them. An empty text is a key that went down but gives no
 // key of its own (a modifier alone, a character the code page lacks): it still ends a pause.
@@ -65,4 +65,4 @@ class Host {
   virtual std::vector<std::string> handedOverKeys() = 0;
 };
 
-}  // namespace poplab::platform
+}  // namespace poplab::host
