@@ -60,7 +60,7 @@ endforeach()
 
 # The README's pictures, made with the real code (tools/make-screenshots.sh).
 add_executable(screenshots tools/screenshots/main.cpp)
-target_link_libraries(screenshots PRIVATE poplab_experiment poplab_launcher poplab_headless poplab_png)
+target_link_libraries(screenshots PRIVATE poplab_lab poplab_headless poplab_png)
 
 # The desktop entry's "Журнал опытов": the journals' folder in the file manager.
 add_executable(journal-folder journalfolder/main.cpp)
@@ -68,4 +68,4 @@ target_link_libraries(journal-folder PRIVATE poplab_desktop)
 
 # A class's journals made by the real programs, for the README's picture and the page's benchmark.
 add_executable(classjournal tools/classjournal/main.cpp)
-target_link_libraries(classjournal PRIVATE poplab_experiment poplab_headless poplab_journal)
+target_link_libraries(classjournal PRIVATE poplab_lab poplab_headless poplab_journal)
