@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 
 namespace poplab::console {
 
-class Keyboard final : public platform::KeySink {
+class Keyboard final : public host::KeySink {
  public:
   static constexpr std::size_t kCapacity = 15;  // as the PC's buffer; a key into a full queue is lost
 
-  explicit Keyboard(platform::Host& host) : host_(host) {}
+  explicit Keyboard(host::Host& host) : host_(host) {}
 
   // Takes the oldest waiting key: one code page 866 character, or code 0 and the scan code.
   // Empty when no key is waiting.
@@ -31,7 +31,7 @@ class Keyboard final : public platform::KeySink {
   static bool isKeyText(std::string_view text);
 
  private:
-  platform::Host& host_;
+  host::Host& host_;
   std::deque<std::string> queue_;
 };
 

@@ -18,7 +18,7 @@ constexpr int kColumns = 80;
 Colour clampColour(Colour c) { return c & 0x0F; }
 }  // namespace
 
-Screen::Screen(platform::Host& host) : host_(host) { reset(VideoMode::Work); }
+Screen::Screen(host::Host& host) : host_(host) { reset(VideoMode::Work); }
 
 void Screen::setMode(VideoMode mode) {
   reset(mode);

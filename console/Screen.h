@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Framebuffer.h"
-#include "platform/Host.h"
+#include "host/Framebuffer.h"
+#include "host/Host.h"
 
 namespace poplab::console {
 
@@ -22,7 +22,7 @@ using Colour = std::uint8_t;  // palette index 0-15
 
 class Screen {
  public:
-  explicit Screen(platform::Host& host);
+  explicit Screen(host::Host& host);
 
   void setMode(VideoMode mode);
   // Foreground for later text. A background recolours every index-0 pixel at once.
@@ -43,9 +43,9 @@ class Screen {
   std::int16_t row() const { return row_; }
   std::int16_t column() const { return column_; }
   Point lastPoint() const { return last_; }
-  const platform::Framebuffer& framebuffer() const { return fb_; }
+  const host::Framebuffer& framebuffer() const { return fb_; }
 
-  static constexpr int kWidth = platform::Framebuffer::kWidth;
+  static constexpr int kWidth = host::Framebuffer::kWidth;
   int height() const { return fb_.height; }
   int cellHeight() const { return mode_ == VideoMode::Work ? 14 : 8; }
 
@@ -59,8 +59,8 @@ class Screen {
   void drawGlyph(unsigned char byte);
   void changed() { host_.framebufferChanged(); }
 
-  platform::Host& host_;
-  platform::Framebuffer fb_;
+  host::Host& host_;
+  host::Framebuffer fb_;
   VideoMode mode_ = VideoMode::Work;
   Colour foreground_ = 15;
   std::int16_t row_ = 1;

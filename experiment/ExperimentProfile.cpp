@@ -1,6 +1,6 @@
 #include "experiment/ExperimentProfile.h"
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 
 namespace poplab::experiment {
 

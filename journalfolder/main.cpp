@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/JournalFile.h"
+#include "desktop/JournalFile.h"
 
 int main() {
   const std::string folder = poplab::platform::journalFolder();

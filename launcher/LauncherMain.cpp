@@ -1,7 +1,7 @@
 #include "launcher/LauncherMain.h"
 
+#include "console/Cp866.h"
 #include "launcher/Menu.h"
-#include "platform/Cp866.h"
 
 namespace poplab::launcher {
 
@@ -25,7 +25,7 @@ void printAt(console::Screen& screen, std::int16_t row, std::int16_t column, con
 
 }  // namespace
 
-void launcherMain(console::Console& con) {
+host::ProgramEnd launcherMain(console::Console& con) {
   static const std::string title =
       cp866::fromUtf8(" ЛАБОРАТОРНЫЕ РАБОТЫ ПО ИССЛЕДОВАНИЮ РОСТА ЧИСЛЕННОСТИ ПОПУЛЯЦИЙ ");
   static const std::string microbes = cp866::fromUtf8("1 - БАКТЕРИЙ");
@@ -52,9 +52,9 @@ void launcherMain(console::Console& con) {
 
   for (;;) {
     const std::string key = con.keyboard.pollKey();
-    if (key == kEndChoice.key) con.endProgram();
-    if (key == kMicrobesChoice.key) con.runProgram(kMicrobesChoice.program->dosName);
-    if (key == kDaphniaChoice.key) con.runProgram(kDaphniaChoice.program->dosName);
+    if (key == kEndChoice.key) return con.endProgram();
+    if (key == kMicrobesChoice.key) return con.runProgram(kMicrobesChoice.program->dosName);
+    if (key == kDaphniaChoice.key) return con.runProgram(kDaphniaChoice.program->dosName);
   }
 }
 

@@ -21,14 +21,14 @@ add_library(poplab_web STATIC platform/web/WebHost.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_web_parts)
 # What only the page's script calls: linked whole, as no C++ refers to it.
 add_library(poplab_page_exports OBJECT platform/web/PageScreenshot.cpp page/PageJournal.cpp)
-target_link_libraries(poplab_page_exports PUBLIC poplab_web poplab_experiment poplab_journal)
+target_link_libraries(poplab_page_exports PUBLIC poplab_web poplab_lab)
 add_executable(poplab page/main.cpp)
-target_link_libraries(poplab PRIVATE poplab_page_exports poplab_programs poplab_web)
+target_link_libraries(poplab PRIVATE poplab_page_exports poplab_lab poplab_web)
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The script's facts, from the programs' own tables: a tool of this build, run with node.
 add_executable(labfacts page/LabFacts.cpp)
-target_link_libraries(labfacts PRIVATE poplab_journal)
+target_link_libraries(labfacts PRIVATE poplab_journal poplab_programs)
 # (One file: node of today fetches a wasm file beside it by URL, which the runtime cannot.)
 target_link_options(labfacts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
 set(POPLAB_SCRIPT_DIR ${CMAKE_BINARY_DIR}/script)
@@ -67,8 +67,8 @@ add_dependencies(poplab poplab_shell)
 # of the size otherwise. Checked against the objects first (AsyncifyList.cmake).
 set(POPLAB_ASYNCIFY_LIST ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)
 set(POPLAB_ASYNCIFY_REMOVE ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
-set(POPLAB_PAGE_LIBRARIES poplab_platform poplab_console poplab_experiment poplab_launcher poplab_journal
-  poplab_programs poplab_web_parts poplab_web)
+set(POPLAB_PAGE_LIBRARIES poplab_host poplab_console poplab_experiment poplab_launcher poplab_journal poplab_lab
+  poplab_platform poplab_web_parts poplab_web)
 set(page_objects "$<JOIN:$<TARGET_OBJECTS:poplab_page_exports>,\n>")
 foreach(library ${POPLAB_PAGE_LIBRARIES})
   string(APPEND page_objects "\n$<TARGET_FILE:${library}>")

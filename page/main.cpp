@@ -1,12 +1,12 @@
 // The page: the three programs in one, each started afresh by its name as the page asks (the
 // hand-over between them starts the next one in the same page).
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "lab/RunProgram.h"
 #include "page/PageJournal.h"
 #include "platform/web/WebHost.h"
-#include "programs/ProgramMain.h"
 
 int main(int argc, char** argv) {
   using namespace poplab;
@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
                          [](std::string_view file) { return programs::find(file) != nullptr; });
   console::Console con(host, std::string(program.module));
   // An experiment's finished runs go to the page's journal.
-  std::optional<page::PageJournal> journal;
-  if (const auto experiment = programs::journalOf(program)) journal.emplace(*experiment);
-  programs::runMain(program, con, journal ? &*journal : nullptr);
+  const int status = lab::run(program, con, [](journal::Experiment experiment) {
+    return std::make_unique<page::PageJournal>(experiment);
+  });
+  host.finish(status);
+  return status;
 }

@@ -1,6 +1,6 @@
 #include "platform/PcKeyboard.h"
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 
 namespace poplab::platform {
 

@@ -80,12 +80,12 @@ bool writeImage(const std::string& path, int width, int height, int colorType, i
   return true;
 }
 
-void paletteChunks(const Framebuffer& fb, png_structp png, png_infop info) {
+void paletteChunks(const host::Framebuffer& fb, png_structp png, png_infop info) {
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
-    palette[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
-    palette[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+    palette[i].red = static_cast<png_byte>(host::kEgaPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(host::kEgaPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(host::kEgaPalette[i]);
   }
   png_set_PLTE(png, info, palette, 16);
   // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.
@@ -94,20 +94,21 @@ void paletteChunks(const Framebuffer& fb, png_structp png, png_infop info) {
 }
 
 template <typename Target>
-bool writeFramebuffer(const Framebuffer& fb, Target target, std::string* error) {
+bool writeFramebuffer(const host::Framebuffer& fb, Target target, std::string* error) {
   auto chunks = [&](png_structp png, png_infop info) { paletteChunks(fb, png, info); };
   auto fill = [&](int y, png_byte* row) {
-    for (int x = 0; x < Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
+    for (int x = 0; x < host::Framebuffer::kWidth; ++x) row[x] = fb.shown(x, y);
   };
-  return writeImage(target, Framebuffer::kWidth, fb.height, PNG_COLOR_TYPE_PALETTE, 1, chunks, fill, error);
+  return writeImage(target, host::Framebuffer::kWidth, fb.height, PNG_COLOR_TYPE_PALETTE, 1, chunks, fill,
+                    error);
 }
 }  // namespace
 
-bool writePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+bool writePng(const host::Framebuffer& fb, const std::string& path, std::string* error) {
   return writeFramebuffer(fb, path, error);
 }
 
-bool writePng(const Framebuffer& fb, std::FILE* file, std::string* error) {
+bool writePng(const host::Framebuffer& fb, std::FILE* file, std::string* error) {
   return writeFramebuffer(fb, file, error);
 }
 
@@ -198,9 +199,9 @@ bool readPng(const std::string& path, RgbImage& image, std::string* error) {
   return ok;
 }
 
-RgbImage toRgb(const Framebuffer& fb) {
+RgbImage toRgb(const host::Framebuffer& fb) {
   RgbImage image;
-  image.width = Framebuffer::kWidth;
+  image.width = host::Framebuffer::kWidth;
   image.height = fb.height;
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   for (int y = 0; y < fb.height; ++y)

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
 // Writes the picture at its native size with the exact palette colours, and the pixel shape of
 // the 4:3 screen in the pHYs chunk. Returns false and fills `error` on failure.
-bool writePng(const Framebuffer& framebuffer, const std::string& path, std::string* error = nullptr);
+bool writePng(const host::Framebuffer& framebuffer, const std::string& path, std::string* error = nullptr);
 // The same into an open file, flushed; on failure `error` says why (errno is kept).
-bool writePng(const Framebuffer& framebuffer, std::FILE* file, std::string* error = nullptr);
+bool writePng(const host::Framebuffer& framebuffer, std::FILE* file, std::string* error = nullptr);
 
 // Writes 8-bit RGBA pixels (0xAARRGGBB), for icons and pictures made from the framebuffer.
 bool writePngRgba(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb,
@@ -32,6 +32,6 @@ struct RgbImage {
 bool readPng(const std::string& path, RgbImage& image, std::string* error = nullptr);
 
 // The shown colours of a framebuffer as an image, to compare with one read from a file.
-RgbImage toRgb(const Framebuffer& framebuffer);
+RgbImage toRgb(const host::Framebuffer& framebuffer);
 
 }  // namespace poplab::platform

@@ -64,7 +64,7 @@ std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) 
 
 void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight) {
   if (targetWidth != this->targetWidth() || targetHeight != this->targetHeight()) lastValid_ = false;
-  columns_ = axis(targetWidth, Framebuffer::kWidth);
+  columns_ = axis(targetWidth, host::Framebuffer::kWidth);
   rows_ = axis(targetHeight, sourceHeight);
   cachedRow_[0] = cachedRow_[1] = -1;
   // The column weights repeat in a short pattern: one small table of mixed colours per weight.
@@ -97,8 +97,8 @@ void SharpScaler::setRgbaBytes(bool rgba) {
 void SharpScaler::preparePalette(std::uint8_t background) {
   if (tableBackground_ == background) return;
   tableBackground_ = background;
-  palette_ = kEgaPalette;
-  palette_[0] = kEgaPalette[background & 15];
+  palette_ = host::kEgaPalette;
+  palette_[0] = host::kEgaPalette[background & 15];
   if (rgbaBytes_)
     for (std::uint32_t& c : palette_) c = rgbaBytes(c);
   blendTables_.assign(blendWeights_.size() * 256, 0);
@@ -109,14 +109,14 @@ void SharpScaler::preparePalette(std::uint8_t background) {
                 blendWeights_[t]);
 }
 
-const std::uint32_t* SharpScaler::scaledRow(const Framebuffer& fb, int y) {
+const std::uint32_t* SharpScaler::scaledRow(const host::Framebuffer& fb, int y) {
   for (int slot = 0; slot < 2; ++slot)
     if (cachedRow_[slot] == y) return rowCache_[slot].data();
   // Slots are replaced in turn, so the row made just before stays: consecutive target rows
   // blend the same two source rows.
   const int slot = nextSlot_;
   nextSlot_ ^= 1;
-  const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth];
+  const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * host::Framebuffer::kWidth];
   auto& row = rowCache_[slot];
   row.resize(columns_.size());
   const std::uint32_t* tables = blendTables_.data();
@@ -129,7 +129,7 @@ const std::uint32_t* SharpScaler::scaledRow(const Framebuffer& fb, int y) {
   return row.data();
 }
 
-void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to) {
+void SharpScaler::render(const host::Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to) {
   // The framebuffer may have changed since the last call: scale its rows afresh.
   cachedRow_[0] = cachedRow_[1] = -1;
   nextSlot_ = 0;
@@ -151,11 +151,11 @@ void SharpScaler::render(const Framebuffer& fb, std::uint32_t* target, int pitch
 
 namespace poplab::platform {
 
-std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* target, int pitch) {
+std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint32_t* target, int pitch) {
   const int height = targetHeight();
   std::vector<RowBand> bands;
   auto sourceRow = [](const std::uint8_t* pixels, int y) {
-    return pixels + static_cast<std::size_t>(y) * Framebuffer::kWidth;
+    return pixels + static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
   };
   // Whether two source rows show the same pixels; asked for the same pair by consecutive target
   // rows, so each question keeps its last answer.
@@ -167,7 +167,7 @@ std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* t
       if (a != p || b != q) {
         p = a;
         q = b;
-        same = a == b || std::memcmp(a, b, Framebuffer::kWidth) == 0;
+        same = a == b || std::memcmp(a, b, host::Framebuffer::kWidth) == 0;
       }
       return same;
     }
@@ -208,7 +208,7 @@ std::vector<RowBand> SharpScaler::update(const Framebuffer& fb, std::uint32_t* t
   lastBackground_ = fb.background;
   lastRows_ = rows_;
   lastPixels_.assign(fb.pixels.begin(),
-                     fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * Framebuffer::kWidth);
+                     fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
   return bands;
 }
 

@@ -1,14 +1,15 @@
 // Sharp bilinear scaling of the framebuffer to a window: as if each pixel were first repeated
 // an integer number of times (at least the scale), then the result scaled smoothly to the
 // target. Edges stay crisp and every source row keeps the same height, give or take one blended
-// row. The desktop window shows its picture through it, and the README's pictures are made so.
+// row. The desktop window and the page show their pictures through it, and the README's
+// pictures are made so.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
@@ -30,12 +31,12 @@ class SharpScaler {
   void setRgbaBytes(bool rgba);
 
   // Writes target rows [from, to), `pitch` pixels apart, from the framebuffer.
-  void render(const Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to);
+  void render(const host::Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to);
 
   // Brings a target that holds the picture of the last update() up to date with the framebuffer:
   // renders only the target rows that now show other pixels (also across a mode change, where a
   // plain row of the one mode can stand where a plain row of the other stood), and returns them.
-  std::vector<RowBand> update(const Framebuffer& fb, std::uint32_t* target, int pitch);
+  std::vector<RowBand> update(const host::Framebuffer& fb, std::uint32_t* target, int pitch);
   // The target no longer holds the last picture: the next update() renders it whole.
   void invalidate() { lastValid_ = false; }
 
@@ -46,7 +47,7 @@ class SharpScaler {
   };
   static std::vector<Tap> axis(int targetSize, int sourceSize);
   // Source row y scaled across to the target width, kept for the next target rows.
-  const std::uint32_t* scaledRow(const Framebuffer& fb, int y);
+  const std::uint32_t* scaledRow(const host::Framebuffer& fb, int y);
   void preparePalette(std::uint8_t background);
 
   std::vector<Tap> columns_, rows_;

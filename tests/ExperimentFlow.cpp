@@ -7,7 +7,7 @@
 
 namespace poplab::test {
 
-std::optional<SideTableLine> sideTableLine(const platform::Framebuffer& fb, int row) {
+std::optional<SideTableLine> sideTableLine(const host::Framebuffer& fb, int row) {
   const std::string text = textAt(fb, console::VideoMode::Work, row, 70, 10);
   SideTableLine line;
   char tail[16] = {};
@@ -21,7 +21,7 @@ std::optional<SideTableLine> sideTableLine(const platform::Framebuffer& fb, int 
   return line;
 }
 
-std::vector<int> sideTableCounts(const platform::Framebuffer& fb) {
+std::vector<int> sideTableCounts(const host::Framebuffer& fb) {
   std::vector<int> counts;
   for (int n = 1; n <= 20; ++n) {
     const auto line = sideTableLine(fb, n + 3);
@@ -31,7 +31,7 @@ std::vector<int> sideTableCounts(const platform::Framebuffer& fb) {
   return counts;
 }
 
-bool dotAt(const platform::Framebuffer& fb, int x, int y) {
+bool dotAt(const host::Framebuffer& fb, int x, int y) {
   for (int dy = -3; dy <= 3; ++dy) {
     for (int dx = -4; dx <= 4; ++dx) {
       const int half = std::abs(dy) == 2 ? 1 : (std::abs(dy) < 2 ? 3 : -1);

@@ -21,9 +21,9 @@ struct ExperimentFlow {
       : host(timeOfDay), con(host, "TESTPROG"), profile(p) {}
 
   platform::Outcome run() {
-    return host.run([&] { experiment::experimentMain(con, profile); });
+    return host.run(con, [&] { return experiment::experimentMain(con, profile); });
   }
-  const platform::Framebuffer& fb() const { return con.screen.framebuffer(); }
+  const host::Framebuffer& fb() const { return con.screen.framebuffer(); }
   // Title space, then a key and a space after the memo: the first run starts at kAfterMemo + 1.
   void throughMemo() {
     host.keyAt(kOnTitle, " ");
@@ -41,10 +41,10 @@ struct SideTableLine {
   int count = 0;
 };
 // The side table line of row `row`, if columns 70 to 79 read " n - count ".
-std::optional<SideTableLine> sideTableLine(const platform::Framebuffer& fb, int row);
+std::optional<SideTableLine> sideTableLine(const host::Framebuffer& fb, int row);
 // The 20 counts of the side table; empty where a line does not read.
-std::vector<int> sideTableCounts(const platform::Framebuffer& fb);
+std::vector<int> sideTableCounts(const host::Framebuffer& fb);
 // A filled radius-3 dot of colour 1 centred at (x, y), and nothing of colour 1 just around it.
-bool dotAt(const platform::Framebuffer& fb, int x, int y);
+bool dotAt(const host::Framebuffer& fb, int x, int y);
 
 }  // namespace poplab::test

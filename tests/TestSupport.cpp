@@ -30,8 +30,7 @@ std::string asShown(console::VideoMode mode, std::string_view utf8) {
   return cp866::toUtf8(bytes);
 }
 
-std::string textAt(const platform::Framebuffer& fb, console::VideoMode mode, int row, int column,
-                   int length) {
+std::string textAt(const host::Framebuffer& fb, console::VideoMode mode, int row, int column, int length) {
   const bool work = mode == console::VideoMode::Work;
   const int h = work ? 14 : 8;
   std::string bytes;
@@ -46,13 +45,13 @@ std::string textAt(const platform::Framebuffer& fb, console::VideoMode mode, int
   return cp866::toUtf8(bytes);
 }
 
-std::string rowText(const platform::Framebuffer& fb, console::VideoMode mode, int row) {
+std::string rowText(const host::Framebuffer& fb, console::VideoMode mode, int row) {
   std::string text = textAt(fb, mode, row, 1, 80);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-int countIndex(const platform::Framebuffer& fb, int x0, int y0, int x1, int y1, int index) {
+int countIndex(const host::Framebuffer& fb, int x0, int y0, int x1, int y1, int index) {
   int n = 0;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) n += fb.index(x, y) == index;

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 #include "console/Screen.h"
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::test {
 
@@ -15,14 +15,14 @@ inline std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
 // The text shown in `length` cells from (row, column), read back by matching each cell against
 // the glyph table, as UTF-8. A cell that matches no glyph reads as '?'. Glyph pixels are those
 // of an index other than 0 (text is drawn in the foreground on index 0).
-std::string textAt(const platform::Framebuffer& fb, console::VideoMode mode, int row, int column, int length);
+std::string textAt(const host::Framebuffer& fb, console::VideoMode mode, int row, int column, int length);
 // How a text reads back through textAt: characters whose glyphs look the same (Latin and
 // Cyrillic A, say) read as the same one. Compare textAt with this.
 std::string asShown(console::VideoMode mode, std::string_view utf8);
 // The whole row, trailing blanks removed.
-std::string rowText(const platform::Framebuffer& fb, console::VideoMode mode, int row);
+std::string rowText(const host::Framebuffer& fb, console::VideoMode mode, int row);
 
 // Pixels of the given stored index within the rectangle, both corners included.
-int countIndex(const platform::Framebuffer& fb, int x0, int y0, int x1, int y1, int index);
+int countIndex(const host::Framebuffer& fb, int x0, int y0, int x1, int y1, int index);
 
 }  // namespace poplab::test

@@ -1,4 +1,4 @@
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,10 @@
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/ScreenshotWriter.h"
-#include "platform/posix/WindowFit.h"
+#include "platform/sdl/WindowFit.h"
 
 using namespace poplab::platform;
+using namespace poplab::host;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,7 +1,7 @@
 // The page's keys: DOM key events through the one keyboard table, as a browser reports them.
 #include <gtest/gtest.h>
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 #include "platform/web/DomKeys.h"
 
 using namespace poplab::platform;

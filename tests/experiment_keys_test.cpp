@@ -26,7 +26,7 @@ namespace {
 constexpr double kRun = 20 * 18 * console::kTickSeconds;  // 20 one-second pauses
 
 // The experiment number in the caption, 0 when no caption shows.
-int captionNumber(const platform::Framebuffer& fb) {
+int captionNumber(const host::Framebuffer& fb) {
   for (int n = 1; n <= 20; ++n) {
     const std::string caption = "итог " + std::to_string(n) + " эксперимента";
     if (textAt(fb, VideoMode::Work, 25, 50, 19 + (n >= 10)) == asShown(VideoMode::Work, caption)) return n;
@@ -34,7 +34,7 @@ int captionNumber(const platform::Framebuffer& fb) {
   return 0;
 }
 
-bool chartShown(const platform::Framebuffer& fb) { return fb.height == 350 && fb.index(16, 200) == 15; }
+bool chartShown(const host::Framebuffer& fb) { return fb.height == 350 && fb.index(16, 200) == 15; }
 
 TEST(ExperimentKeys, TitleTakesKeysOneByOneUntilTheSpaceBar) {
   ExperimentFlow flow(daphniaProfile());
@@ -191,10 +191,10 @@ TEST(Sampling, EveryRunStartsFromTheFirstBaseValueWhileTheRandomSequenceGoesOn) 
   platform::HeadlessHost host;
   console::Console con(host, "TEST");
   experiment::SamplingRun probe(con, microbeProfile());
-  host.run([&] {
+  host.run(con, [&] {
     experiment::calibratePace(con);
     con.seedRandom(static_cast<double>(con.clockSeconds()));
-    con.endProgram();
+    return con.endProgram();
   });
   for (const auto& counts : runs) {
     ASSERT_EQ(counts.size(), 20u);

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "desktop/JournalFile.h"
 #include "journal/Csv.h"
-#include "platform/posix/JournalFile.h"
 
 using namespace poplab;
 using journal::Experiment;

@@ -31,7 +31,7 @@ struct JournalledFlow : ExperimentFlow {
   explicit JournalledFlow(const ProfileCase& c)
       : ExperimentFlow(c.profile()), journal(c.experiment, [this] { return stampAt(host.now()); }) {}
   Outcome run() {
-    return host.run([&] { experiment::experimentMain(con, profile, &journal); });
+    return host.run(con, [&] { return experiment::experimentMain(con, profile, &journal); });
   }
   static journal::Stamp stampAt(double t) {
     const int s = 10 * 3600 + static_cast<int>(t);
@@ -41,7 +41,7 @@ struct JournalledFlow : ExperimentFlow {
 };
 
 // FNV-1a of what the screen shows.
-std::uint64_t pictureHash(const platform::Framebuffer& fb) {
+std::uint64_t pictureHash(const host::Framebuffer& fb) {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
   mix(fb.background);

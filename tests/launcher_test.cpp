@@ -20,12 +20,12 @@ struct Launcher {
   platform::HeadlessHost host;
   console::Console con{host, "START"};
   Outcome run() {
-    return host.run([&] { launcher::launcherMain(con); });
+    return host.run(con, [&] { return launcher::launcherMain(con); });
   }
-  const platform::Framebuffer& fb() const { return con.screen.framebuffer(); }
+  const host::Framebuffer& fb() const { return con.screen.framebuffer(); }
 };
 
-std::string row(const platform::Framebuffer& fb, int r) { return rowText(fb, VideoMode::Work, r); }
+std::string row(const host::Framebuffer& fb, int r) { return rowText(fb, VideoMode::Work, r); }
 std::string shown(const char* utf8) { return asShown(VideoMode::Work, utf8); }
 
 TEST(Launcher, FinishedMenuStandsFourteenPixelsHigher) {

@@ -4,6 +4,7 @@
 #include "platform/web/PageCanvas.h"
 
 using namespace poplab::platform;
+using namespace poplab::host;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/web/ScreenshotRequests.h"
 
 using namespace poplab::platform;
+using namespace poplab::host;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 #include "platform/PcKeyboard.h"
 
 using namespace poplab::platform;

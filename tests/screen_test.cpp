@@ -20,7 +20,7 @@ class ScreenTest : public ::testing::Test {
   platform::HeadlessHost host;
   console::Console con{host, "TEST"};
   console::Screen& screen = con.screen;
-  const platform::Framebuffer& fb = screen.framebuffer();
+  const host::Framebuffer& fb = screen.framebuffer();
 };
 
 TEST_F(ScreenTest, SetModeClearsAndResets) {

@@ -5,6 +5,7 @@
 #include "platform/SharpScaler.h"
 
 using namespace poplab::platform;
+using namespace poplab::host;
 
 namespace {
 

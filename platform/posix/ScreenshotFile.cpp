@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxNumber = 999;
 
 // The picture written into `fd`, flushed to the disk. False with errno set on failure.
-bool writeAll(const Framebuffer& fb, int fd) {
+bool writeAll(const host::Framebuffer& fb, int fd) {
   const int copy = dup(fd);
   if (copy < 0) return false;
   std::FILE* file = fdopen(copy, "wb");
@@ -80,8 +80,8 @@ mode_t fileMode() {
 
 std::string pictureFolder() { return userDir("PICTURES", "Pictures"); }
 
-ScreenshotResult saveScreenshot(const Framebuffer& fb, const std::string& folder, const std::string& program,
-                                std::time_t when) {
+ScreenshotResult saveScreenshot(const host::Framebuffer& fb, const std::string& folder,
+                                const std::string& program, std::time_t when) {
   ScreenshotResult result;
   tm local{};
   localtime_r(&when, &local);

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
@@ -21,7 +21,7 @@ struct ScreenshotResult {
 };
 
 // Saves as `folder`/poplab-<program>-<YYYYMMDD-HHMMSS>-<n>.png, the first n from 1 whose name is free.
-ScreenshotResult saveScreenshot(const Framebuffer& framebuffer, const std::string& folder,
+ScreenshotResult saveScreenshot(const host::Framebuffer& framebuffer, const std::string& folder,
                                 const std::string& program, std::time_t when);
 
 // Why it was not saved, in a few words for the user (Russian) and for stderr (English).

@@ -20,7 +20,7 @@ ScreenshotWriter::ScreenshotWriter() : state_(std::make_shared<State>()) {}
 
 ScreenshotWriter::~ScreenshotWriter() { finish(0); }
 
-void ScreenshotWriter::save(const Framebuffer& framebuffer, std::string folder, std::string program,
+void ScreenshotWriter::save(const host::Framebuffer& framebuffer, std::string folder, std::string program,
                             std::time_t when) {
   std::lock_guard lock(state_->mutex);
   if (state_->stopping) return;

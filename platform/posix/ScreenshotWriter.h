@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 #include "platform/posix/ScreenshotFile.h"
 
 namespace poplab::platform {
@@ -31,7 +31,7 @@ class ScreenshotWriter {
   ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
   // Saves a copy of `framebuffer` as it is now; returns at once.
-  void save(const Framebuffer& framebuffer, std::string folder, std::string program, std::time_t when);
+  void save(const host::Framebuffer& framebuffer, std::string folder, std::string program, std::time_t when);
   // Readable while results wait to be taken; -1 if the pipe could not be made (then look often).
   int wakeFd() const { return state_->pipe[0]; }
   // The saves finished since the last look, oldest first.
@@ -43,7 +43,7 @@ class ScreenshotWriter {
 
  private:
   struct Job {
-    Framebuffer framebuffer;
+    host::Framebuffer framebuffer;
     std::string folder, program;
     std::time_t when;
   };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/posix/WindowFit.h"
+#include "platform/sdl/WindowFit.h"
 #include "platform/sdl/X11Window.h"
 
 namespace poplab::platform::sdlwindow {

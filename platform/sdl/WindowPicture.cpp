@@ -2,7 +2,7 @@
 
 namespace poplab::platform {
 
-bool WindowPicture::draw(SDL_Window* window, const Framebuffer& fb) {
+bool WindowPicture::draw(SDL_Window* window, const host::Framebuffer& fb) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return false;
   const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&

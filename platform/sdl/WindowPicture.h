@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 #include "platform/SharpScaler.h"
 
 namespace poplab::platform {
@@ -16,7 +16,7 @@ namespace poplab::platform {
 class WindowPicture {
  public:
   // Draws `fb` into the window's surface and shows what changed; false without a surface.
-  bool draw(SDL_Window* window, const Framebuffer& fb);
+  bool draw(SDL_Window* window, const host::Framebuffer& fb);
   // The next draw redraws the whole window (it was exposed, resized, or changed fullscreen).
   void invalidate() { needFullRedraw_ = true; }
 

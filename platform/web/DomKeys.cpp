@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 
 namespace poplab::platform {
 

@@ -41,11 +41,11 @@ int poplab_picture_width();
 int poplab_picture_height();
 void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
 void poplab_set_title(const char* title, int titleSize);
-// This program ends; the page starts `program` afresh in its place, with the hand-over record.
-[[noreturn]] void poplab_replace(const char* program, int programSize, const char* handover,
-                                 int handoverSize);
-// The work is over: the page says so.
-[[noreturn]] void poplab_end(int status);
+// Once this program has returned, the page starts `program` afresh in its place, with the
+// hand-over record.
+void poplab_replace(const char* program, int programSize, const char* handover, int handoverSize);
+// The program has returned: the work is over, and the page says so.
+void poplab_end(int status);
 // A finished run, as the journal's CSV row, for the page's journal of the experiment whose key
 // is given ("daphnia").
 void poplab_journal_keep(const char* experiment, int experimentSize, const char* row, int rowSize);

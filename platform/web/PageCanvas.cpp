@@ -20,15 +20,15 @@ void PageCanvas::invalidate() {
   scaler_.invalidate();
 }
 
-PageCanvas::Changes PageCanvas::update(const Framebuffer& fb, int width, int height) {
+PageCanvas::Changes PageCanvas::update(const host::Framebuffer& fb, int width, int height) {
   Changes changes;
   updateExact(fb, changes);
   updatePicture(fb, width, height, changes);
   return changes;
 }
 
-void PageCanvas::updateExact(const Framebuffer& fb, Changes& changes) {
-  constexpr auto kWidth = static_cast<std::size_t>(Framebuffer::kWidth);
+void PageCanvas::updateExact(const host::Framebuffer& fb, Changes& changes) {
+  constexpr auto kWidth = static_cast<std::size_t>(host::Framebuffer::kWidth);
   int first = 0, last = fb.height - 1;
   if (exactValid_ && fb.height == exactHeight_ && fb.background == exactBackground_) {
     first = fb.height;
@@ -42,10 +42,10 @@ void PageCanvas::updateExact(const Framebuffer& fb, Changes& changes) {
     }
     if (last < 0) return;
   }
-  exact_.resize(kWidth * Framebuffer::kMaxHeight);
+  exact_.resize(kWidth * host::Framebuffer::kMaxHeight);
   std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = canvasPixel(kEgaPalette[i]);
-  palette[0] = canvasPixel(kEgaPalette[fb.background & 15]);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = canvasPixel(host::kEgaPalette[i]);
+  palette[0] = canvasPixel(host::kEgaPalette[fb.background & 15]);
   for (int y = first; y <= last; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * kWidth;
     for (std::size_t x = 0; x < kWidth; ++x) exact_[at + x] = palette[fb.pixels[at + x] & 15];
@@ -58,7 +58,7 @@ void PageCanvas::updateExact(const Framebuffer& fb, Changes& changes) {
   changes.exactCount = last - first + 1;
 }
 
-void PageCanvas::updatePicture(const Framebuffer& fb, int width, int height, Changes& changes) {
+void PageCanvas::updatePicture(const host::Framebuffer& fb, int width, int height, Changes& changes) {
   width = std::clamp(width, 0, kMaxSide);
   height = std::clamp(height, 0, kMaxSide);
   if (width == 0 || height == 0) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 #include "platform/SharpScaler.h"
 
 namespace poplab::platform {
@@ -25,7 +25,7 @@ class PageCanvas {
   // Brings both pictures up to date with `fb`, the scaled one at `width` x `height` device pixels
   // (none while either is 0). A new size redraws the scaled picture whole, as the canvas is then
   // blank; so does invalidate().
-  Changes update(const Framebuffer& fb, int width, int height);
+  Changes update(const host::Framebuffer& fb, int width, int height);
   void invalidate();
 
   const std::uint8_t* exactRgba() const { return reinterpret_cast<const std::uint8_t*>(exact_.data()); }
@@ -38,8 +38,8 @@ class PageCanvas {
   static constexpr int kMaxSide = 4096;
 
  private:
-  void updateExact(const Framebuffer& fb, Changes& changes);
-  void updatePicture(const Framebuffer& fb, int width, int height, Changes& changes);
+  void updateExact(const host::Framebuffer& fb, Changes& changes);
+  void updatePicture(const host::Framebuffer& fb, int width, int height, Changes& changes);
 
   // Pixels as the canvas takes them: bytes R, G, B, A in memory. The scaled picture is left
   // uninitialised until the scaler draws it whole.

@@ -22,9 +22,9 @@ ScreenshotRequests& requests() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int poplab_screenshot_begin() {
-  const WebHost* host = WebHost::running();
-  const Framebuffer* fb = host ? host->shownFramebuffer() : nullptr;
-  return fb ? requests().begin(*fb, host->programName(), std::time(nullptr)) : 0;
+  const WebHost* running = WebHost::running();
+  const host::Framebuffer* fb = running ? running->shownFramebuffer() : nullptr;
+  return fb ? requests().begin(*fb, running->programName(), std::time(nullptr)) : 0;
 }
 EMSCRIPTEN_KEEPALIVE int poplab_screenshot_size(int id) {
   return static_cast<int>(requests().scanlines(id).size());

@@ -41,12 +41,12 @@ void chunk(std::string& out, std::string_view type, std::string_view data) {
 
 }  // namespace
 
-std::string pngScanlines(const Framebuffer& fb) {
+std::string pngScanlines(const host::Framebuffer& fb) {
   std::string rows;
-  rows.reserve(static_cast<std::size_t>(fb.height) * (Framebuffer::kWidth + 1));
+  rows.reserve(static_cast<std::size_t>(fb.height) * (host::Framebuffer::kWidth + 1));
   for (int y = 0; y < fb.height; ++y) {
     rows.push_back('\0');
-    for (int x = 0; x < Framebuffer::kWidth; ++x) rows.push_back(static_cast<char>(fb.shown(x, y)));
+    for (int x = 0; x < host::Framebuffer::kWidth; ++x) rows.push_back(static_cast<char>(fb.shown(x, y)));
   }
   return rows;
 }
@@ -54,12 +54,12 @@ std::string pngScanlines(const Framebuffer& fb) {
 std::string palettePng(int height, std::string_view zlibStream) {
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string header;
-  putBigEndian(header, Framebuffer::kWidth);
+  putBigEndian(header, host::Framebuffer::kWidth);
   putBigEndian(header, static_cast<std::uint32_t>(height));
   header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, no filter, no interlace
   chunk(out, "IHDR", header);
   std::string palette;
-  for (const std::uint32_t rgb : kEgaPalette)
+  for (const std::uint32_t rgb : host::kEgaPalette)
     for (int shift = 16; shift >= 0; shift -= 8) palette.push_back(static_cast<char>((rgb >> shift) & 0xFF));
   chunk(out, "PLTE", palette);
   // Pixels per unit, inversely as the pixel's width and height on a 4:3 screen.

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
 // The picture's rows as PNG scanlines: filter byte 0, then one palette index a pixel.
-std::string pngScanlines(const Framebuffer& framebuffer);
+std::string pngScanlines(const host::Framebuffer& framebuffer);
 
 // The whole file for 640 x `height` pixels, from the scanlines compressed as a zlib stream.
 std::string palettePng(int height, std::string_view zlibStream);

@@ -21,7 +21,7 @@ const ScreenshotRequests::Request* ScreenshotRequests::find(int id) const {
   return nullptr;
 }
 
-int ScreenshotRequests::begin(const Framebuffer& framebuffer, std::string program, std::time_t when) {
+int ScreenshotRequests::begin(const host::Framebuffer& framebuffer, std::string program, std::time_t when) {
   if (++last_ <= 0) last_ = 1;
   Request& r = requests_.emplace_back();
   r.id = last_;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
 class ScreenshotRequests {
  public:
   // A request for the picture of `program` as it is at `when`; its number, never 0.
-  int begin(const Framebuffer& framebuffer, std::string program, std::time_t when);
+  int begin(const host::Framebuffer& framebuffer, std::string program, std::time_t when);
   // The picture's PNG scanlines, for the browser to compress; empty for an unknown request.
   const std::string& scanlines(int id) const;
   // Room for `size` compressed bytes; null for an unknown request.

@@ -39,15 +39,15 @@ WebHost::WebHost(PageProgram program, bool (*holds)(std::string_view file))
 
 WebHost* WebHost::running() { return gHost; }
 
-const Framebuffer* WebHost::shownFramebuffer() const { return currentFramebuffer(); }
+const host::Framebuffer* WebHost::shownFramebuffer() const { return currentFramebuffer(); }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
 
 double WebHost::timeOfDay() { return poplab_time_of_day(); }
 
-void WebHost::connect(const Framebuffer& framebuffer, KeySink& keys) {
+void WebHost::connect(const host::Framebuffer& framebuffer, host::KeySink& keys) {
   gHost = this;
-  HostLoop::connect(framebuffer, keys);
+  host::HostLoop::connect(framebuffer, keys);
 }
 
 void WebHost::sleepUntil(double deadline) {
@@ -64,10 +64,10 @@ bool WebHost::pollEvents() {
   return true;
 }
 
-void WebHost::present(const Framebuffer& fb) {
+void WebHost::present(const host::Framebuffer& fb) {
   const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
   if (c.exactCount > 0)
-    poplab_present(canvas_.exactRgba(), Framebuffer::kWidth, fb.height, c.exactFirst, c.exactCount);
+    poplab_present(canvas_.exactRgba(), host::Framebuffer::kWidth, fb.height, c.exactFirst, c.exactCount);
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
                            band.to - band.from);
@@ -87,13 +87,16 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   Handover next;
   next.keys = waitingKeys;
   gHost = nullptr;
+  handedOver_ = true;
+  // The page starts the next program once this one has returned.
   const std::string_view file = fileNameOf(path);
   const std::string handover = encodeHandover(next);
-  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(),
-                 static_cast<int>(handover.size()));
+  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(), static_cast<int>(handover.size()));
+  return 0;
 }
 
-void WebHost::exit(int status) {
+void WebHost::finish(int status) {
+  if (handedOver_) return;
   gHost = nullptr;
   poplab_end(status);
 }
@@ -105,8 +108,8 @@ EMSCRIPTEN_KEEPALIVE void poplab_picture_resized() {
   if (gHost) gHost->pictureResized();
 }
 
-EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize,
-                                         int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
+EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize, int shift,
+                                         int ctrl, int alt, int meta, int altGraph, int rightAlt) {
   const DomModifiers mods{shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0, rightAlt != 0};
   const DomKeyDown down = pcKeysOfDomKeyDown(std::string_view(code, static_cast<std::size_t>(codeSize)),
                                              std::string_view(key, static_cast<std::size_t>(keySize)), mods);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
+#include "host/HostLoop.h"
 #include "platform/Handover.h"
-#include "platform/HostLoop.h"
 #include "platform/web/PageCanvas.h"
 
 namespace poplab::platform {
@@ -19,16 +19,17 @@ struct PageProgram {
   std::string title;  // the page's title while it runs, UTF-8
 };
 
-class WebHost final : public HostLoop {
+class WebHost final : public host::HostLoop {
  public:
   // `holds(file)`: whether the page holds the program of that file ("fleapop").
   WebHost(PageProgram program, bool (*holds)(std::string_view file));
 
-  void connect(const Framebuffer& framebuffer, KeySink& keys) override;
+  void connect(const host::Framebuffer& framebuffer, host::KeySink& keys) override;
   int probeFile(const std::string& path) override;
-  // The page starts the next program afresh in its place: this never returns.
+  // The next program starts afresh in the same page once this one has returned; always 0.
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
-  [[noreturn]] void exit(int status) override;
+  // The program has returned with `status`: unless it handed over, the page says the work is over.
+  void finish(int status);
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
   // The page's canvas has a new size or was cleared: drawn anew at once, also while the program
@@ -38,7 +39,7 @@ class WebHost final : public HostLoop {
   // The host of the program running now, once it shows something; null before and after.
   static WebHost* running();
   // What the page saves as a screenshot, and the program it is of.
-  const Framebuffer* shownFramebuffer() const;
+  const host::Framebuffer* shownFramebuffer() const;
   const std::string& programName() const { return program_.name; }
 
  protected:
@@ -49,12 +50,13 @@ class WebHost final : public HostLoop {
   void sleepUntil(double deadline) override;
   // Delivers the keys that came; true if any did.
   bool pollEvents() override;
-  void present(const Framebuffer& fb) override;
+  void present(const host::Framebuffer& fb) override;
 
  private:
   PageProgram program_;
   bool (*holds_)(std::string_view file);
   Handover handover_;
+  bool handedOver_ = false;
 
   PageCanvas canvas_;
 };

@@ -1,7 +1,7 @@
 // What the page does for the program's host (see PageBoundary.h): each import hands its
 // arguments on to the page's script (Module.poplabImports, from platform/web/script/boundary.js),
-// texts as strings, pictures with the program's memory. The unwinding of a sleep and of a
-// program's end belong to the runtime, and so are here.
+// texts as strings, pictures with the program's memory. Only the unwinding of a sleep belongs to
+// the runtime, and so is here.
 mergeInto(LibraryManager.library, {
   poplab_time_of_day: function () {
     return Module.poplabImports.timeOfDay();
@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
         try {
           wakeUp();
         } catch (e) {
-          // The program ended or handed over while it ran on from here.
+          // The program returned from its main while it ran on from here.
           if (e !== 'unwind' && !(e && e.name === 'ExitStatus')) throw e;
         }
       });
@@ -41,14 +41,14 @@ mergeInto(LibraryManager.library, {
     Module.poplabImports.setTitle(UTF8ToString(title, titleSize));
   },
 
-  // This program ends here; the page starts the next one afresh, with the hand-over record.
+  // Once this program has returned, the page starts the next one afresh, with the hand-over
+  // record.
   poplab_replace: function (program, programSize, handover, handoverSize) {
     Module.poplabImports.replace(UTF8ToString(program, programSize), UTF8ToString(handover, handoverSize));
-    throw 'unwind';
   },
 
+  // The program has returned: the work is over.
   poplab_end: function (status) {
     Module.poplabImports.end(status);
-    throw 'unwind';
   },
 });

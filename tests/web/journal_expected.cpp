@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "experiment/ExperimentMain.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
+#include "lab/RunProgram.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryJournal.h"
 
@@ -21,13 +21,13 @@ using namespace poplab;
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   if (mode == "runs") {
-    platform::HeadlessHost host(std::atof(argv[2]) - platform::kClockReadSeconds);
+    platform::HeadlessHost host(std::atof(argv[2]) - host::kClockReadSeconds);
     console::Console con(host, "FLEAPOP1");
     platform::MemoryJournal journal(journal::Experiment::Daphnia);
     for (const auto& [t, k] : std::vector<std::pair<double, std::string>>{
              {2.0, " "}, {60.0, "a"}, {61.0, " "}, {90.0, "x"}, {90.5, " "}})
       host.keyAt(t, k);
-    host.run([&] { experiment::experimentMain(con, experiment::daphniaProfile(), &journal); });
+    host.run(con, [&] { return lab::runMain(programs::kFleapop, con, &journal); });
     for (const auto& run : journal.runs()) {
       for (std::size_t i = 0; i < run.counts.size(); ++i) std::cout << (i ? ";" : "") << run.counts[i];
       std::cout << "\n";

@@ -358,17 +358,17 @@ Desktop::Geometry Desktop::geometry(const std::string& window) {
   return g;
 }
 
-platform::Framebuffer toFramebuffer(const platform::RgbImage& image) {
-  platform::Framebuffer fb;
+host::Framebuffer toFramebuffer(const platform::RgbImage& image) {
+  host::Framebuffer fb;
   // A picture taller than the work screen (a grab of a larger window) keeps to its rows.
-  fb.height = std::clamp(image.height, 0, platform::Framebuffer::kMaxHeight);
+  fb.height = std::clamp(image.height, 0, host::Framebuffer::kMaxHeight);
   fb.background = 7;
   for (int y = 0; y < fb.height; ++y)
-    for (int x = 0; x < image.width && x < platform::Framebuffer::kWidth; ++x) {
+    for (int x = 0; x < image.width && x < host::Framebuffer::kWidth; ++x) {
       std::uint8_t index = 0;
       for (std::uint8_t i = 0; i < 16; ++i)
-        if (platform::kEgaPalette[i] == image.at(x, y)) index = i;
-      fb.pixels[static_cast<std::size_t>(y) * platform::Framebuffer::kWidth + x] = index;
+        if (host::kEgaPalette[i] == image.at(x, y)) index = i;
+      fb.pixels[static_cast<std::size_t>(y) * host::Framebuffer::kWidth + x] = index;
     }
   return fb;
 }

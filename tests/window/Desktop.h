@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framebuffer.h"
+#include "host/Framebuffer.h"
 #include "platform/Png.h"
 
 namespace poplab::wintest {
@@ -109,7 +109,7 @@ class Desktop {
 
 // A screenshot as a framebuffer of palette indices (light grey as the background), so that
 // the text helpers can read it.
-platform::Framebuffer toFramebuffer(const platform::RgbImage& image);
+host::Framebuffer toFramebuffer(const platform::RgbImage& image);
 // How many pixels differ.
 long differingPixels(const platform::RgbImage& a, const platform::RgbImage& b);
 

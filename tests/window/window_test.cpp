@@ -36,11 +36,10 @@ TEST(Desktop, APictureTallerThanTheScreenGivesTheScreensRows) {
   platform::RgbImage tall;
   tall.width = 640;
   tall.height = 480;
-  tall.pixels.assign(640u * 480u, platform::kEgaPalette[1]);
-  for (int x = 0; x < 640; ++x)
-    tall.pixels[349u * 640u + static_cast<unsigned>(x)] = platform::kEgaPalette[15];
-  const platform::Framebuffer fb = wintest::toFramebuffer(tall);
-  EXPECT_EQ(fb.height, platform::Framebuffer::kMaxHeight);
+  tall.pixels.assign(640u * 480u, host::kEgaPalette[1]);
+  for (int x = 0; x < 640; ++x) tall.pixels[349u * 640u + static_cast<unsigned>(x)] = host::kEgaPalette[15];
+  const host::Framebuffer fb = wintest::toFramebuffer(tall);
+  EXPECT_EQ(fb.height, host::Framebuffer::kMaxHeight);
   EXPECT_EQ(fb.index(0, 0), 1);
   EXPECT_EQ(fb.index(639, 349), 15);
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp866.h"
+#include "console/Cp866.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <string_view>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 
-namespace poplab::platform {
+namespace poplab::host {
 
 class HostLoop : public Host {
  public:
@@ -57,4 +57,4 @@ class HostLoop : public Host {
   double chainEnd_ = -1, lastReturn_ = -1;
 };
 
-}  // namespace poplab::platform
+}  // namespace poplab::host

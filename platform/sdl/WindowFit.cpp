@@ -1,4 +1,4 @@
-#include "platform/posix/WindowFit.h"
+#include "platform/sdl/WindowFit.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace poplab::platform {
+namespace poplab::host {
 
 // RGB of the 16 standard EGA colours.
 inline constexpr std::array<std::uint32_t, 16> kEgaPalette = {
@@ -28,4 +28,4 @@ struct Framebuffer {
   std::uint32_t rgb(int x, int y) const { return kEgaPalette[shown(x, y)]; }
 };
 
-}  // namespace poplab::platform
+}  // namespace poplab::host

@@ -1,4 +1,4 @@
-#include "platform/posix/JournalFile.h"
+#include "desktop/JournalFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "platform/HostLoop.h"
+#include "host/HostLoop.h"
 
-namespace poplab::platform {
+namespace poplab::host {
 
 namespace {
 
@@ -92,4 +92,4 @@ void HostLoop::presentIfDirty() {
   if (dirty_) presentNow();
 }
 
-}  // namespace poplab::platform
+}  // namespace poplab::host

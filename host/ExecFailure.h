@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace poplab::platform {
+namespace poplab::host {
 
 struct ExecFailure {
   const char* code;  // "run-time error R6006"
@@ -23,4 +23,4 @@ inline ExecFailure execFailureOf(int error) {
   }
 }
 
-}  // namespace poplab::platform
+}  // namespace poplab::host

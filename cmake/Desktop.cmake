@@ -1,0 +1,71 @@
+# The desktop: the window host and what it asks of the system, the headless host, the icon, the
+# three programs and the tools built with them.
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(X11 REQUIRED)
+
+# PNG files of the framebuffer, with libpng.
+add_library(poplab_png STATIC platform/Png.cpp)
+target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
+
+# What the desktop host asks of a POSIX system: program files, screenshot files (written on a
+# thread of their own), signals, the user's folders and the terminal's language. Neither SDL
+# nor X11.
+find_package(Threads REQUIRED)
+add_library(poplab_posix STATIC platform/posix/ProgramFile.cpp platform/posix/ScreenshotFile.cpp
+  platform/posix/ScreenshotWriter.cpp platform/posix/SignalWake.cpp platform/sdl/WindowFit.cpp
+  platform/posix/UserDirs.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
+target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png Threads::Threads)
+
+add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
+  platform/sdl/WindowFit.cpp platform/sdl/X11Window.cpp)
+target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix PkgConfig::SDL2 X11::X11)
+
+add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)
+target_link_libraries(poplab_headless PUBLIC poplab_platform poplab_experiment poplab_journal)
+
+# The application icon, drawn by the programs' own console on the headless host at build time:
+# PNG files for the desktop, and the window's icon as data the programs carry.
+add_library(poplab_appicon STATIC appicon/AppIcon.cpp)
+target_link_libraries(poplab_appicon PUBLIC poplab_console poplab_headless poplab_png)
+add_executable(icongen tools/icongen/main.cpp)
+target_link_libraries(icongen PRIVATE poplab_appicon)
+set(POPLAB_ICON_SIZES 32 48 64 128 256)
+set(POPLAB_ICONS)
+foreach(size ${POPLAB_ICON_SIZES})
+  list(APPEND POPLAB_ICONS ${CMAKE_BINARY_DIR}/icons/${size}.png)
+endforeach()
+set(POPLAB_WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/WindowIcon.cpp)
+add_custom_command(
+  OUTPUT ${POPLAB_ICONS} ${POPLAB_WINDOW_ICON_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons ${CMAKE_BINARY_DIR}/generated
+  COMMAND icongen ${CMAKE_BINARY_DIR}/icons ${POPLAB_ICON_SIZES}
+  COMMAND icongen --window-icon ${POPLAB_WINDOW_ICON_CPP}
+  DEPENDS icongen
+  COMMENT "Drawing the application icon")
+add_custom_target(icons ALL DEPENDS ${POPLAB_ICONS})
+add_library(poplab_window_icon STATIC ${POPLAB_WINDOW_ICON_CPP})
+target_link_libraries(poplab_window_icon PUBLIC poplab_platform)
+
+# The three desktop programs: one main each, all of them the same window around another program.
+add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)
+target_include_directories(poplab_desktop PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(poplab_desktop PUBLIC poplab_lab poplab_posix PRIVATE poplab_sdl poplab_window_icon)
+foreach(program start fleapop germpop)
+  add_executable(${program} ${program}/main.cpp)
+  target_link_libraries(${program} PRIVATE poplab_desktop)
+endforeach()
+
+# The README's pictures, made with the real code (tools/make-screenshots.sh).
+add_executable(screenshots tools/screenshots/main.cpp)
+target_link_libraries(screenshots PRIVATE poplab_lab poplab_headless poplab_png)
+
+# The desktop entry's "Журнал опытов": the journals' folder in the file manager.
+add_executable(journal-folder journalfolder/main.cpp)
+target_link_libraries(journal-folder PRIVATE poplab_desktop)
+
+# A class's journals made by the real programs, for the README's picture and the page's benchmark.
+add_executable(classjournal tools/classjournal/main.cpp)
+target_link_libraries(classjournal PRIVATE poplab_lab poplab_headless poplab_journal)
