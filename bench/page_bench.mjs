@@ -17,12 +17,14 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // --- Size: the page, the script around the program, and the program (WebAssembly, as base64).
 const html = fs.readFileSync(pagePath(), 'latin1');
 const base64 = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(html)[1];
-const scriptStart = html.indexOf('<script>'), pageScript = html.lastIndexOf('<script>');
+// emscripten's script is the one that holds the WebAssembly; the page's own scripts follow it.
+const programStart = html.lastIndexOf('<script>', html.indexOf(base64));
+const programEnd = html.indexOf('</script>', programStart);
 print('poplab.html', (html.length / 1024).toFixed(1), 'KB');
 print('  WebAssembly (base64 of ' + (Buffer.from(base64, 'base64').length / 1024).toFixed(1) + ' KB)',
       (base64.length / 1024).toFixed(1), 'KB');
-print('  emscripten\'s script around it', ((pageScript - scriptStart - base64.length) / 1024).toFixed(1), 'KB');
-print('  the page: markup, style, its script', ((html.length - pageScript + scriptStart) / 1024).toFixed(1), 'KB');
+print('  emscripten\'s script around it', ((programEnd - programStart - base64.length) / 1024).toFixed(1), 'KB');
+print('  the page: markup, style, its scripts', ((html.length - programEnd + programStart) / 1024).toFixed(1), 'KB');
 
 // --- The processes of the browsers this bench started: the descendants of this process.
 function processTree() {

@@ -2,7 +2,8 @@
 # Installs with apt-get what the build (and, with "test", the tests; with "package", the
 # packages) need and the machine lacks; with "test" also the page tests' npm packages
 # (tests/web/package-lock.json: playwright-core for Debian's chromium, puppeteer-core for its
-# firefox-esr; they download no browser; WebKit's WebKitWebDriver needs none).
+# firefox-esr; they download no browser; WebKit's WebKitWebDriver needs none; ESLint for the
+# page's script). The page's script is bundled by Debian's esbuild.
 #   tools/setup.sh run|test|package
 # Only Debian's packages and the npm registry are used, so Debian's own Node (18 on Debian 12)
 # is enough.
@@ -15,10 +16,10 @@ case "$what" in
   run) ;;
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
-               dpkg-dev file emscripten chromium firefox-esr webkit2gtk-driver rpm cpio appstream
+               dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
                desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin)
     ;;
-  package) packages+=(dpkg-dev file rpm cpio emscripten) ;;
+  package) packages+=(dpkg-dev file rpm cpio emscripten esbuild) ;;
   *)
     echo "usage: tools/setup.sh run|test|package" >&2
     exit 2

@@ -1,0 +1,109 @@
+// The page's journal as it decides what it keeps, without a browser: files merged (each run
+// once, a file that is no journal refused, each file's runs to its own experiment), tabs that
+// share the browser's storage, and storage refused.
+//   node --test tests/web/script/journalStore.test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import * as store from '../../../page/script/journalStore.js';
+
+const EXPERIMENTS = [{ key: 'daphnia' }, { key: 'microbes' }];
+const row = (second, count) => `01.09.2026;10:00:${String(second).padStart(2, '0')};` + Array(20).fill(count).join(';');
+
+// A browser's localStorage shared by the tabs made on it.
+function browserStorage() {
+  const items = new Map();
+  const storage = {
+    getItem: (key) => (items.has(key) ? items.get(key) : null),
+    setItem: (key, value) => { items.set(key, String(value)); },
+  };
+  return () => storage;
+}
+
+function tab(storage) {
+  const journal = store.createJournal(EXPERIMENTS);
+  store.checkStorage(journal, storage);
+  store.sync(journal, storage);
+  return journal;
+}
+
+test('merging files: each run once, a file that is no journal refused, each run to its own experiment', () => {
+  const storage = browserStorage();
+  const journal = tab(storage);
+  store.keepRun(journal, storage, 'daphnia', row(1, 5));
+  const result = store.mergeFiles(journal, storage, [
+    { name: 'ученик1.csv', experiment: 'daphnia', rows: [row(1, 5), row(2, 6), row(2, 6)] },
+    { name: 'ученик2.csv', experiment: 'microbes', rows: [row(1, 5), row(3, 7)] },
+    { name: 'оценки.csv', experiment: '', rows: [] },
+    { name: 'прототип.csv', experiment: 'constructor', rows: [row(4, 8)] },
+    { name: 'фильм.mp4', tooLarge: true },
+  ]);
+  assert.deepEqual(result, { added: 3, present: 2, refused: 3 });
+  // The same row in the other experiment's journal is another run.
+  assert.deepEqual(journal.rows, { daphnia: [row(1, 5), row(2, 6)], microbes: [row(1, 5), row(3, 7)] });
+  assert.deepEqual(journal.lines, [
+    { text: 'Добавлено опытов: 3, уже были в журнале: 2 (файлов: 2).', refused: false },
+    { text: '«оценки.csv»: это не журнал опытов; журнал не изменён.', refused: true },
+    { text: '«прототип.csv»: это не журнал опытов; журнал не изменён.', refused: true },
+    { text: '«фильм.mp4»: слишком большой файл, это не журнал опытов; журнал не изменён.', refused: true },
+  ]);
+  // What a file brings is kept in the browser like a run of the page's own.
+  assert.deepEqual(tab(storage).rows, journal.rows);
+});
+
+test('only files that are no journal: nothing added, nothing counted', () => {
+  const storage = browserStorage();
+  const journal = tab(storage);
+  assert.deepEqual(store.mergeFiles(journal, storage, [{ name: 'a.csv', experiment: '', rows: [] }]),
+                   { added: 0, present: 0, refused: 1 });
+  assert.deepEqual(journal.lines, [{ text: '«a.csv»: это не журнал опытов; журнал не изменён.', refused: true }]);
+  assert.deepEqual(journal.rows, { daphnia: [], microbes: [] });
+});
+
+test('a run kept: only the journal\'s own rows of a known experiment', () => {
+  const storage = browserStorage();
+  const journal = tab(storage);
+  assert.equal(store.keepRun(journal, storage, 'daphnia', row(1, 5)), true);
+  assert.equal(store.keepRun(journal, storage, 'daphnia', row(1, 5)), true);  // known, once
+  assert.equal(store.keepRun(journal, storage, 'daphnia', '<img src=x>;1;2'), true);
+  assert.equal(store.keepRun(journal, storage, 'fleas', row(2, 5)), false);
+  assert.equal(store.keepRun(journal, storage, 'toString', row(2, 5)), false);
+  assert.deepEqual(journal.rows, { daphnia: [row(1, 5)], microbes: [] });
+});
+
+test('tabs sharing the storage lose no run to each other, and follow a clear', () => {
+  const storage = browserStorage();
+  const one = tab(storage), other = tab(storage);
+  // Each writes what it had read and what it added; the other's write in between is kept.
+  store.keepRun(one, storage, 'daphnia', row(1, 5));
+  store.keepRun(other, storage, 'daphnia', row(2, 6));
+  store.keepRun(one, storage, 'daphnia', row(3, 7));
+  store.sync(other, storage);
+  assert.deepEqual([...one.rows.daphnia].sort(), [row(1, 5), row(2, 6), row(3, 7)]);
+  assert.deepEqual([...other.rows.daphnia].sort(), [row(1, 5), row(2, 6), row(3, 7)]);
+  // A clear elsewhere is a clear here: what this tab had added does not come back.
+  store.clearAll(one, storage, 'g2');
+  store.sync(other, storage);
+  assert.deepEqual(other.rows, { daphnia: [], microbes: [] });
+  store.keepRun(other, storage, 'microbes', row(4, 8));
+  store.sync(one, storage);
+  assert.deepEqual(one.rows, { daphnia: [], microbes: [row(4, 8)] });
+});
+
+test('storage that is refused or spoilt', () => {
+  const refused = () => { throw new Error('The operation is insecure.'); };
+  const journal = tab(refused);
+  assert.equal(journal.stored, false);
+  // The journal lives as long as the page.
+  store.keepRun(journal, refused, 'microbes', row(1, 30));
+  assert.deepEqual(journal.rows.microbes, [row(1, 30)]);
+
+  // What is not the journal's JSON is no journal, and no refusal.
+  const spoilt = browserStorage();
+  spoilt().setItem('poplab.journal', '{not json');
+  const fresh = tab(spoilt);
+  assert.equal(fresh.stored, true);
+  assert.deepEqual(fresh.rows, { daphnia: [], microbes: [] });
+  spoilt().setItem('poplab.journal', JSON.stringify({ generation: 'g', daphnia: [row(1, 5), 7, '<b>'], microbes: 'x' }));
+  assert.deepEqual(tab(spoilt).rows, { daphnia: [row(1, 5)], microbes: [] });
+});
