@@ -4,24 +4,42 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-find_package(X11 REQUIRED)
+option(POPLAB_X11 "Use X11 where it is found (the window's real place, titles for older window managers, kiosks without one)" ON)
+if(POPLAB_X11)
+  find_package(X11)
+endif()
 
 # PNG files of the framebuffer, with libpng.
 add_library(poplab_png STATIC platform/Png.cpp)
 target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 
-# What the desktop host asks of a POSIX system: program files, screenshot files (written on a
-# thread of their own), signals, the user's folders and the terminal's language. Neither SDL
-# nor X11.
+# The desktop's part of the operating system (platform/os/): program files and the hand-over to
+# the next one, signals, sleeping until something is ready, the display the session names, the
+# user's folders.
+target_sources(poplab_os PRIVATE ${POPLAB_OS_DESKTOP_SOURCES})
+
+# Screenshot files (written on a thread of their own), the terminal's language and the
+# journal's file. Neither SDL nor X11.
 find_package(Threads REQUIRED)
-add_library(poplab_posix STATIC platform/posix/ProgramFile.cpp platform/posix/ScreenshotFile.cpp
-  platform/posix/ScreenshotWriter.cpp platform/posix/SignalWake.cpp platform/sdl/WindowFit.cpp
-  platform/posix/UserDirs.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
+add_library(poplab_posix STATIC platform/posix/ScreenshotFile.cpp platform/posix/ScreenshotWriter.cpp
+  platform/sdl/WindowFit.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
 target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png Threads::Threads)
 
+# The window system underneath SDL: X11's where the build has it, else SDL alone.
+if(X11_FOUND)
+  set(POPLAB_WINDOW_SYSTEM x11)
+  add_library(poplab_window_system STATIC platform/x11/X11WindowSystem.cpp)
+  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2 PRIVATE X11::X11)
+else()
+  set(POPLAB_WINDOW_SYSTEM plain)
+  message(STATUS "X11 not used: the window host speaks SDL alone")
+  add_library(poplab_window_system STATIC platform/sdl/PlainWindowSystem.cpp)
+  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2)
+endif()
+
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
-  platform/sdl/WindowFit.cpp platform/sdl/X11Window.cpp)
-target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix PkgConfig::SDL2 X11::X11)
+  platform/sdl/WindowFit.cpp)
+target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix poplab_window_system PkgConfig::SDL2)
 
 add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)
 target_link_libraries(poplab_headless PUBLIC poplab_platform poplab_experiment poplab_journal)

@@ -14,7 +14,7 @@
 #include "journal/Chart.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
-#include "platform/posix/UserDirs.h"
+#include "platform/os/UserFolders.h"
 
 namespace poplab::platform {
 
@@ -134,7 +134,7 @@ enum class Attempt { Kept, Beside, Failed };
 
 }  // namespace
 
-std::string journalFolder() { return userDir("DOCUMENTS", "Documents") + "/poplab"; }
+std::string journalFolder() { return os::documentsFolder() + "/poplab"; }
 
 JournalWrite appendToJournal(const std::string& folder, Experiment experiment, const journal::Run& run) {
   JournalWrite result;

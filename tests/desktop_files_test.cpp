@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/Png.h"
-#include "platform/posix/ProgramFile.h"
+#include "platform/os/ProgramFiles.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/WindowFit.h"
@@ -256,7 +256,7 @@ TEST(ProgramFile, OnlyARegularFileTheUserMayExecuteCanRunAndNothingBlocks) {
       {"missing", ENOENT},
       {"program/below-a-file", ENOTDIR},
   };
-  for (const auto& c : cases) EXPECT_EQ(probeProgramFile(dir + "/" + c.name), c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(poplab::os::probeProgramFile(dir + "/" + c.name), c.error) << c.name;
 }
 
 TEST(WindowFit, AHandedOverWindowStaysOnTheDesktopAndWithinItsSize) {

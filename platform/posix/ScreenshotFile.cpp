@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/Png.h"
-#include "platform/posix/UserDirs.h"
+#include "platform/os/UserFolders.h"
 
 namespace poplab::platform {
 
@@ -77,7 +77,7 @@ mode_t fileMode() {
 
 }  // namespace
 
-std::string pictureFolder() { return userDir("PICTURES", "Pictures"); }
+std::string pictureFolder() { return os::picturesFolder(); }
 
 ScreenshotResult saveScreenshot(const host::Framebuffer& fb, const std::string& folder,
                                 const std::string& program, std::time_t when) {

@@ -14,6 +14,7 @@
 
 #include "host/HostLoop.h"
 #include "platform/Handover.h"
+#include "platform/os/Wake.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
@@ -76,7 +77,7 @@ class SdlHost final : public host::HostLoop {
   ProgramIdentity identity_;
   SDL_Window* window_;
   Handover handover_;
-  int displayFd_ = -1;  // the display connection, watched while sleeping
+  os::Waitable display_ = os::kNoWaitable;  // the display connection, watched while sleeping
 
   WindowPicture picture_;
   WindowPlacement windowed_;    // the place and size before going fullscreen
@@ -86,8 +87,8 @@ class SdlHost final : public host::HostLoop {
   ScreenshotWriter screenshots_;
   std::function<void()> onClosing_;
   std::mutex announcedMutex_;
-  std::string announced_;            // from announce(), not shown yet
-  int announcedWake_[2] = {-1, -1};  // readable once something was announced
+  std::string announced_;     // from announce(), not shown yet
+  os::Wakeup announcedWake_;  // rung once something was announced
 };
 
 }  // namespace poplab::platform

@@ -1,4 +1,4 @@
-#include "platform/posix/SignalWake.h"
+#include "platform/os/Signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,12 +7,14 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace poplab::platform::signals {
+#include "platform/posix/SignalsAtExec.h"
+
+namespace poplab::os {
 
 namespace {
 volatile std::sig_atomic_t gSignal = 0;
-int gPipe[2] = {-1, -1};
-sigset_t gCaught;  // the signals this program catches
+int gPipe[2] = {-1, -1};  // the handler writes a byte, the wait polls the other end
+sigset_t gCaught;         // the signals this program catches
 
 extern "C" void onSignal(int sig) {
   gSignal = sig;
@@ -38,7 +40,7 @@ void catchUnlessIgnored(int sig) {
 }
 }  // namespace
 
-void install() {
+void catchSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) gPipe[0] = gPipe[1] = -1;
   sigemptyset(&gCaught);
@@ -48,13 +50,14 @@ void install() {
   sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
 }
 
-int wakeFd() { return gPipe[0]; }
+Waitable signalWaitable() { return gPipe[0]; }
 
-int pending() { return gSignal; }
+int caughtSignal() { return gSignal; }
 
-void hold() { sigprocmask(SIG_BLOCK, &gCaught, nullptr); }
+// Blocked, so that one coming stays pending.
+void holdSignals() { sigprocmask(SIG_BLOCK, &gCaught, nullptr); }
 
-int heldPending() {
+int heldSignal() {
   if (gSignal) return gSignal;
   sigset_t held;
   sigpending(&held);
@@ -63,10 +66,10 @@ int heldPending() {
   return 0;
 }
 
-void releaseForExec() {
+void releaseSignalsForExec() {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP})
     if (sigismember(&gCaught, sig)) std::signal(sig, SIG_DFL);
   sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
 }
 
-}  // namespace poplab::platform::signals
+}  // namespace poplab::os
