@@ -24,9 +24,13 @@ target_link_libraries(poplab_launcher PUBLIC poplab_console poplab_programs)
 
 # What the hosts ask of the operating system, declared in platform/os/ and implemented in one
 # folder for each kind of system, which lists its sources in its Os.cmake: POSIX's for Linux and
-# the page. Every host needs the environment and the local time; the desktop adds its part
-# (cmake/Desktop.cmake).
-include(platform/posix/Os.cmake)
+# the page (docs/windows-host.md: the one for Windows). Every host needs the environment and the
+# local time; the desktop adds its part (cmake/Desktop.cmake).
+if(WIN32)
+  include(platform/windows/Os.cmake)
+else()
+  include(platform/posix/Os.cmake)
+endif()
 add_library(poplab_os STATIC ${POPLAB_OS_SOURCES})
 target_include_directories(poplab_os PUBLIC ${CMAKE_SOURCE_DIR})
 

@@ -6,10 +6,11 @@
 
 namespace poplab::os {
 
-// The file named as the last part of `path`, in the folder of this program's own file: the three
-// programs stand side by side, wherever the current folder is (an installed launcher started from
-// a home folder must not run a fleapop that happens to stand there). `path` as it stands when the
-// system does not say where this program is.
+// The program file named by the last part of `path` ("fleapop"; with the system's suffix for
+// programs where it has one), in the folder of this program's own file: the three programs stand
+// side by side, wherever the current folder is (an installed launcher started from a home folder
+// must not run a fleapop that happens to stand there). `path` as it stands when the system does
+// not say where this program is.
 std::string besideThisProgram(const std::string& path);
 
 // 0 if `path` names a regular file this user may start, else the errno value that says why not:
