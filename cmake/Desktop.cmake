@@ -48,6 +48,8 @@ add_custom_command(
 add_custom_target(icons ALL DEPENDS ${POPLAB_ICONS})
 add_library(poplab_window_icon STATIC ${POPLAB_WINDOW_ICON_CPP})
 target_link_libraries(poplab_window_icon PUBLIC poplab_platform)
+# One target draws the icon: two that both made it would write the same files at once under -j.
+add_dependencies(poplab_window_icon icons)
 
 # The three desktop programs: one main each, all of them the same window around another program.
 add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)
