@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/ExecFailure.h"
+#include "host/ProgramEnd.h"
 #include "platform/PcKeyboard.h"
 #include "platform/os/LocalTime.h"
 #include "platform/os/ProgramFiles.h"
@@ -56,25 +57,28 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
-[[noreturn]] void fail(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
+void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
   logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
-  std::exit(1);
 }
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
+std::unique_ptr<SdlHost> SdlHost::open(const ProgramIdentity& identity) {
   os::catchSignals();
   WindowFailure failure = WindowFailure::Other;
   std::string cause;
-  if (!sdlwindow::startVideo(failure, cause)) fail(identity, failure, cause);
+  if (!sdlwindow::startVideo(failure, cause)) {
+    sayFailure(identity, failure, cause);
+    return nullptr;
+  }
   Handover handover = takeHandoverFromEnvironment();
   const WindowPlacement place = sdlwindow::firstPlacement(handover.window);
   if (handover.window) handover.window = place;
   SDL_Window* window = sdlwindow::open(identity, place, cause);
   if (!window) {
     SDL_Quit();
-    fail(identity, WindowFailure::Other, cause);
+    sayFailure(identity, WindowFailure::Other, cause);
+    return nullptr;
   }
   // It takes the place of the window that handed over: keys typed next belong to it.
   if (handover.window) SDL_RaiseWindow(window);
@@ -102,7 +106,6 @@ void SdlHost::closeDown() {
     SDL_Quit();
   }
   window_ = nullptr;
-  if (onClosing_) std::exchange(onClosing_, nullptr)();
 }
 
 void SdlHost::announce(std::string text) {
@@ -176,22 +179,24 @@ void SdlHost::sleepUntil(double deadline) {
 }
 
 void SdlHost::checkSignals() {
-  if (const int sig = os::caughtSignal()) exit(128 + sig);
+  if (const int sig = os::caughtSignal()) endFromOutside(128 + sig);
   // Destroyed from outside: as if closed.
-  if (windowsystem::windowDestroyed()) exit(0);
+  if (windowsystem::windowDestroyed()) endFromOutside(0);
 }
+
+void SdlHost::endFromOutside(int status) { throw host::ProgramEnd{status, std::nullopt}; }
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      exit(0);
+      endFromOutside(0);
     case SDL_SYSWMEVENT:
-      if (windowsystem::windowDestroyed(event)) exit(0);
+      if (windowsystem::windowDestroyed(event)) endFromOutside(0);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          exit(0);
+          endFromOutside(0);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -320,7 +325,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   // A signal from here on ends the run: none is lost between the close and the exec.
   os::holdSignals();
   closeDown();
-  if (const int sig = os::heldSignal()) std::exit(128 + sig);
+  if (const int sig = os::heldSignal()) endFromOutside(128 + sig);
   const int error = os::replaceProcess(os::besideThisProgram(path), path.substr(path.find_last_of('/') + 1),
                                        {kHandoverVariable, encodeHandover(next)});
   const host::ExecFailure failure = host::execFailureOf(error);
@@ -331,17 +336,12 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   std::string cause;
   SDL_Window* window =
       sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
-  if (!window) std::exit(255);
+  if (!window) endFromOutside(255);
   window_ = window;
   display_ = windowsystem::displayWaitable(window_);
   picture_ = WindowPicture();
   redrawSoon();
   return error;
-}
-
-void SdlHost::exit(int status) {
-  closeDown();
-  std::exit(status);
 }
 
 }  // namespace poplab::platform
