@@ -1,6 +1,7 @@
 // The real window: the framebuffer shown crisp in a resizable 4:3 window, the PC keyboard
 // mapped from SDL's events, waits that sleep until an event, a signal or their time comes, and
-// exec for the hand-over.
+// the hand-over to the next program. SDL alone: the system's part is platform/os/, the window
+// system's platform/sdl/WindowSystem.h.
 #pragma once
 
 #include <SDL.h>
