@@ -10,14 +10,19 @@ find_package(X11 REQUIRED)
 add_library(poplab_png STATIC platform/Png.cpp)
 target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 
-# What the desktop host asks of a POSIX system: program files, screenshot files (written on a
-# thread of their own), signals, the user's folders and the terminal's language. Neither SDL
-# nor X11.
+# Every text the desktop shows besides the programs' screens, in one place; it needs nothing.
+add_library(poplab_desktop_texts STATIC texts/DesktopTexts.cpp)
+target_include_directories(poplab_desktop_texts PUBLIC ${CMAKE_SOURCE_DIR})
+
+# What the desktop host asks of a POSIX system: program files, screenshot files, files written
+# whole and files appended to under a lock, a worker thread for them, signals, the user's
+# folders and the terminal's language. Neither SDL nor X11.
 find_package(Threads REQUIRED)
 add_library(poplab_posix STATIC platform/posix/ProgramFile.cpp platform/posix/ScreenshotFile.cpp
   platform/posix/ScreenshotWriter.cpp platform/posix/SignalWake.cpp platform/sdl/WindowFit.cpp
-  platform/posix/UserDirs.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
-target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png Threads::Threads)
+  platform/posix/UserDirs.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp
+  platform/posix/WholeFile.cpp platform/posix/AppendFile.cpp)
+target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
   platform/sdl/WindowFit.cpp platform/sdl/X11Window.cpp)

@@ -21,9 +21,11 @@
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/WindowFit.h"
+#include "texts/DesktopTexts.h"
 
 using namespace poplab::platform;
 using namespace poplab::host;
+using poplab::texts::screenshotFailureForUser;
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,11 +19,14 @@
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/SignalWake.h"
-#include "platform/posix/TerminalMessages.h"
+#include "platform/posix/TerminalLanguage.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/X11Window.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
+
+using texts::WindowFailure;
 
 namespace {
 
@@ -75,7 +78,7 @@ void logLine(const std::string& line) {
 }
 
 [[noreturn]] void fail(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
-  logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
+  logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
   std::exit(1);
 }
 
@@ -312,11 +315,10 @@ void SdlHost::saveScreenshot() {
 void SdlHost::confirmScreenshots() {
   for (const auto& [folder, r] : screenshots_.takeResults()) {
     if (r.saved) {
-      confirm("снимок сохранён: " + r.fileName);
+      confirm(texts::screenshotSaved(r.fileName));
     } else {
-      confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
-      logLine(identity_.name + ": screenshot not saved in " + folder + ": " +
-              screenshotFailureForLog(r.error));
+      confirm(texts::screenshotNotSaved(r.error));
+      logLine(texts::screenshotNotSavedLog(identity_.name, folder, r.error));
     }
   }
 }
