@@ -30,12 +30,12 @@ void WholeChart(benchmark::State& state) {
   console::Console con(host, "BENCH");
   con.seedRandom(1.0);
   experiment::SamplingRun run(con, experiment::microbeProfile());
-  host.run([&] {
+  host.run(con, [&] {
     for (auto _ : state) {
       run.run();
       run.rewind();
     }
-    con.endProgram();
+    return con.endProgram();
   });
 }
 BENCHMARK(WholeChart)->Unit(benchmark::kMicrosecond);

@@ -9,8 +9,9 @@
 int main() {
   using namespace poplab;
   const programs::Program& program = programs::kGermpop;
-  auto host = platform::SdlHost::openOrExit(
+  auto host = platform::SdlHost::open(
       {std::string(program.file), std::string(program.title), 64, appicon::drawAppIcon(64)});
+  if (!host) return 1;
   console::Console con(*host, std::string(program.module));
-  lab::runMain(program, con);
+  return lab::run(program, con);
 }

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j"$(nproc)" --target classjournal >/dev/null
+cmake --preset test >/dev/null
+cmake --build --preset test --parallel "$(nproc)" --target classjournal >/dev/null
 cmake --preset web >/dev/null
 cmake --build --preset web --parallel >/dev/null
 POPLAB_PAGE="$PWD/build/web/poplab.html" POPLAB_CLASSJOURNAL="$PWD/build/test/bin/classjournal" \

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j"$(nproc)" --target journal_window_bench >/dev/null
+cmake --preset test >/dev/null
+cmake --build --preset test --parallel "$(nproc)" --target journal_window_bench >/dev/null
 exec build/test/bin/journal_window_bench "$@"

@@ -53,6 +53,8 @@ add_custom_command(
 add_custom_target(icons ALL DEPENDS ${POPLAB_ICONS})
 add_library(poplab_window_icon STATIC ${POPLAB_WINDOW_ICON_CPP})
 target_link_libraries(poplab_window_icon PUBLIC poplab_platform)
+# One target draws the icon: two that both made it would write the same files at once under -j.
+add_dependencies(poplab_window_icon icons)
 
 # The three desktop programs: one main each, all of them the same window around another program.
 add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)
@@ -65,7 +67,7 @@ endforeach()
 
 # The README's pictures, made with the real code (tools/make-screenshots.sh).
 add_executable(screenshots tools/screenshots/main.cpp)
-target_link_libraries(screenshots PRIVATE poplab_experiment poplab_launcher poplab_headless poplab_png)
+target_link_libraries(screenshots PRIVATE poplab_lab poplab_headless poplab_png)
 
 # The desktop entry's "Журнал опытов": the journals' folder in the file manager.
 add_executable(journal-folder journalfolder/main.cpp)
@@ -73,4 +75,4 @@ target_link_libraries(journal-folder PRIVATE poplab_desktop)
 
 # A class's journals made by the real programs, for the README's picture and the page's benchmark.
 add_executable(classjournal tools/classjournal/main.cpp)
-target_link_libraries(classjournal PRIVATE poplab_experiment poplab_headless poplab_journal)
+target_link_libraries(classjournal PRIVATE poplab_lab poplab_headless poplab_journal)

@@ -86,17 +86,21 @@ std::string Console::codeLocation(const CallSite& site) {
   return fourHexDigits(segment) + ":" + fourHexDigits(site.line);
 }
 
-void Console::runProgram(std::string_view fileName, CallSite site) {
-  const std::string path = programPath(fileName);
-  const int error = host_.probeFile(path);
-  if (error == 0) {
-    host_.deliverPending();  // keys typed up to this moment go along
-    reportExecFailure(host_.replaceWith(path, keyboard.waitingKeys()));
-  }
-  reportFailure(openFailureText(error), codeLocation(site));
+int Console::carryOut(const host::ProgramEnd& end) {
+  if (!end.handOver) return end.status;
+  const int error = host_.replaceWith(end.handOver->path, end.handOver->keys);
+  return error == 0 ? 0 : reportExecFailure(error);
 }
 
-void Console::reportFailure(const std::string& message, const std::string& location) {
+host::ProgramEnd Console::runProgram(std::string_view fileName, CallSite site) {
+  std::string path = programPath(fileName);
+  const int error = host_.probeFile(path);
+  if (error != 0) return reportFailure(openFailureText(error), codeLocation(site));
+  host_.deliverPending();  // keys typed up to this moment go along
+  return {0, host::HandOver{std::move(path), keyboard.waitingKeys()}};
+}
+
+host::ProgramEnd Console::reportFailure(const std::string& message, const std::string& location) {
   std::string name = moduleName_;
   name.resize(8, ' ');
   screen.printText("", true);
@@ -105,18 +109,17 @@ void Console::reportFailure(const std::string& message, const std::string& locat
   screen.printText("Hit any key to return to system", false);
   awaitAnswer();
   screen.printText("", true);
-  endProgram();
+  return endProgram();
 }
 
-void Console::reportExecFailure(int error) {
+int Console::reportExecFailure(int error) {
   // What the PC wrote on its text screen after close-down, here where the program was seen.
   const host::ExecFailure failure = host::execFailureOf(error);
   screen.printText("", true);
   screen.printText(failure.code, true);
   screen.printText(failure.text, false);
   awaitAnswer();
-  host_.exit(255);
-  std::abort();  // a host's exit does not come back
+  return 255;
 }
 
 void Console::awaitAnswer() {
@@ -125,11 +128,6 @@ void Console::awaitAnswer() {
   keyboard.dropWaiting();
   while (keyboard.pollKey().empty()) {
   }
-}
-
-void Console::endProgram() {
-  host_.exit(0);
-  std::abort();  // a host's exit does not come back
 }
 
 }  // namespace poplab::console

@@ -10,6 +10,7 @@
 #include "console/Keyboard.h"
 #include "console/Screen.h"
 #include "host/Host.h"
+#include "host/ProgramEnd.h"
 
 namespace poplab::console {
 
@@ -49,12 +50,29 @@ class Console {
   // Counts `passes` passes of an empty loop: the typing pause. Reads no keys.
   void countPaceUnits(std::int64_t passes);
 
-  // Runs the named program file in place of this one; on a file that cannot be opened, writes
-  // the failure report and ends. Never returns.
-  [[noreturn]] void runProgram(std::string_view fileName, CallSite site = CallSite::here());
-  [[noreturn]] void endProgram();
+  // Runs `routine` (a program's main routine) to its end, ended by the routine itself or from
+  // outside by the host, and carries out how it ended: the exit status, or the hand-over to
+  // the next program once everything the routine held has been destroyed. Returns the exit
+  // status; after a hand-over the next program runs instead (where the process is replaced,
+  // this does not return), or the system's refusal is reported and the status is 255.
+  // (A template: the routine is called directly, so that no library frame stands between it
+  // and this while a host sets the stack aside to wait.)
+  template <typename Routine>
+  int run(Routine&& routine) {
+    try {
+      return carryOut(routine());
+    } catch (const host::ProgramEnd& ended) {  // from outside: the window closed, a signal
+      return ended.status;
+    }
+  }
 
-  // The file a program name stands for: "fleapop.exe" is ./fleapop in the current folder.
+  // The end that runs the named program file in place of this one. On a file that cannot be
+  // opened, writes the failure report first and ends with status 0.
+  [[nodiscard]] host::ProgramEnd runProgram(std::string_view fileName, CallSite site = CallSite::here());
+  [[nodiscard]] static host::ProgramEnd endProgram() { return {}; }
+
+  // The file a program name stands for: "fleapop.exe" is "./fleapop", the program file of that
+  // name beside the running program (Host::probeFile).
   static std::string programPath(std::string_view fileName);
   // "File not found" and its kin for the errno of a failed open.
   static std::string openFailureText(int error);
@@ -62,8 +80,9 @@ class Console {
   static std::string codeLocation(const CallSite& site);
 
  private:
-  [[noreturn]] void reportFailure(const std::string& message, const std::string& location);
-  [[noreturn]] void reportExecFailure(int error);
+  int carryOut(const host::ProgramEnd& end);
+  host::ProgramEnd reportFailure(const std::string& message, const std::string& location);
+  int reportExecFailure(int error);
   // A short pause, keys typed ahead dropped, then one new key.
   void awaitAnswer();
 

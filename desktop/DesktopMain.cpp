@@ -1,7 +1,7 @@
 #include "desktop/DesktopMain.h"
 
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "appicon/WindowIcon.h"
@@ -11,21 +11,18 @@
 
 namespace poplab::desktop {
 
-void runInWindow(const programs::Program& program) {
-  auto host =
-      platform::SdlHost::openOrExit({std::string(program.file),
-                                     std::string(program.title),
-                                     appicon::kWindowIconSize,
-                                     {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
-  // Finished runs go to the documents folder, off this thread; the title says how it went.
-  std::optional<platform::JournalFile> journal;
-  if (const auto experiment = lab::journalOf(program)) {
-    journal.emplace(*experiment, platform::journalFolder(),
-                    [&host](const std::string& text) { host->announce(text); });
-    host->onClosing([&journal] { journal->finish(); });
-  }
+int runInWindow(const programs::Program& program) {
+  auto host = platform::SdlHost::open({std::string(program.file),
+                                       std::string(program.title),
+                                       appicon::kWindowIconSize,
+                                       {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
+  if (!host) return 1;
   console::Console con(*host, std::string(program.module));
-  lab::runMain(program, con, journal ? &*journal : nullptr);
+  // Finished runs go to the documents folder, off this thread; the title says how it went.
+  return lab::run(program, con, [&host](journal::Experiment experiment) {
+    return std::make_unique<platform::JournalFile>(
+        experiment, platform::journalFolder(), [&host](const std::string& text) { host->announce(text); });
+  });
 }
 
 }  // namespace poplab::desktop

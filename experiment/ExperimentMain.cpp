@@ -66,7 +66,8 @@ void showTitle(console::Console& con, const ExperimentProfile& profile) {
   }
 }
 
-void experimentMain(console::Console& con, const ExperimentProfile& profile, RunJournal* journal) {
+host::ProgramEnd experimentMain(console::Console& con, const ExperimentProfile& profile,
+                                RunJournal* journal) {
   auto& screen = con.screen;
   const Texts& t = texts();
   screen.setMode(VideoMode::Title);
@@ -101,7 +102,7 @@ void experimentMain(console::Console& con, const ExperimentProfile& profile, Run
     if (profile.extraKeyBeforeChoice) waitForAnyKey(con.keyboard);
     decidingKey = readDecidingKey(con.keyboard);
   } while (decidingKey == " ");
-  con.runProgram(programs::kStart.dosName);
+  return con.runProgram(programs::kStart.dosName);
 }
 
 }  // namespace poplab::experiment

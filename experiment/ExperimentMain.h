@@ -9,10 +9,10 @@
 
 namespace poplab::experiment {
 
-// Never returns: it ends by handing over to the launcher. Each run that completes all 20
-// samples goes to `journal`, if there is one.
-[[noreturn]] void experimentMain(console::Console& con, const ExperimentProfile& profile,
-                                 RunJournal* journal = nullptr);
+// Ends by handing over to the launcher. Each run that completes all 20 samples goes to
+// `journal`, if there is one.
+[[nodiscard]] host::ProgramEnd experimentMain(console::Console& con, const ExperimentProfile& profile,
+                                              RunJournal* journal = nullptr);
 
 void showTitle(console::Console& con, const ExperimentProfile& profile);
 

@@ -1,3 +1,3 @@
 #include "desktop/DesktopMain.h"
 
-int main() { poplab::desktop::runInWindow(poplab::programs::kFleapop); }
+int main() { return poplab::desktop::runInWindow(poplab::programs::kFleapop); }

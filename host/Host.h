@@ -57,10 +57,11 @@ class Host {
   // Program files are named "./fleapop": the file of that name beside the running program.
   virtual int probeFile(const std::string& path) = 0;
   // Ends this program and runs the one at `path` in its place, handing it the waiting keys.
-  // Returns only when the system refused to run the file after this program was closed down:
-  // the errno of the refusal, with the display open again for the console's report.
+  // Called once the program's routine has returned (host/ProgramEnd.h). Returns 0 when the next
+  // program will start in its place (the page starts it once this one has returned), or the
+  // errno of the system's refusal to run the file, with the display open again for the
+  // console's report. Where the process itself is replaced (the desktop), it does not return.
   virtual int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) = 0;
-  [[noreturn]] virtual void exit(int status) = 0;
   // Keys that were still waiting when the previous program handed over to this one.
   virtual std::vector<std::string> handedOverKeys() = 0;
 };

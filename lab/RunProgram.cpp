@@ -5,16 +5,17 @@
 
 namespace poplab::lab {
 
-void runMain(const programs::Program& program, console::Console& con, experiment::RunJournal* journal) {
+host::ProgramEnd runMain(const programs::Program& program, console::Console& con,
+                         experiment::RunJournal* journal) {
   switch (program.profile) {
     case programs::Profile::Daphnia:
-      experiment::experimentMain(con, experiment::daphniaProfile(), journal);
+      return experiment::experimentMain(con, experiment::daphniaProfile(), journal);
     case programs::Profile::Microbe:
-      experiment::experimentMain(con, experiment::microbeProfile(), journal);
+      return experiment::experimentMain(con, experiment::microbeProfile(), journal);
     case programs::Profile::Launcher:
-      break;
+      return launcher::launcherMain(con);
   }
-  launcher::launcherMain(con);
+  return launcher::launcherMain(con);
 }
 
 std::optional<journal::Experiment> journalOf(const programs::Program& program) {

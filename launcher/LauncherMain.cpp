@@ -25,7 +25,7 @@ void printAt(console::Screen& screen, std::int16_t row, std::int16_t column, con
 
 }  // namespace
 
-void launcherMain(console::Console& con) {
+host::ProgramEnd launcherMain(console::Console& con) {
   static const std::string title =
       cp866::fromUtf8(" ЛАБОРАТОРНЫЕ РАБОТЫ ПО ИССЛЕДОВАНИЮ РОСТА ЧИСЛЕННОСТИ ПОПУЛЯЦИЙ ");
   static const std::string microbes = cp866::fromUtf8("1 - БАКТЕРИЙ");
@@ -52,9 +52,9 @@ void launcherMain(console::Console& con) {
 
   for (;;) {
     const std::string key = con.keyboard.pollKey();
-    if (key == "0") con.endProgram();
-    if (key == "1") con.runProgram(programs::kGermpop.dosName);
-    if (key == "2") con.runProgram(programs::kFleapop.dosName);
+    if (key == "0") return con.endProgram();
+    if (key == "1") return con.runProgram(programs::kGermpop.dosName);
+    if (key == "2") return con.runProgram(programs::kFleapop.dosName);
   }
 }
 

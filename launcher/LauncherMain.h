@@ -5,7 +5,7 @@
 
 namespace poplab::launcher {
 
-// Never returns: "1" and "2" hand over to an experiment program, "0" ends.
-[[noreturn]] void launcherMain(console::Console& con);
+// Ends when a digit key is pressed: "1" and "2" hand over to an experiment program, "0" ends.
+[[nodiscard]] host::ProgramEnd launcherMain(console::Console& con);
 
 }  // namespace poplab::launcher

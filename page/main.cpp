@@ -1,6 +1,6 @@
 // The page: the three programs in one, each started afresh by its name as the page asks (the
 // hand-over between them starts the next one in the same page).
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "lab/RunProgram.h"
@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   platform::WebHost host({std::string(program.file), std::string(program.title)});
   console::Console con(host, std::string(program.module));
   // An experiment's finished runs go to the page's journal.
-  std::optional<platform::PageJournal> journal;
-  if (const auto experiment = lab::journalOf(program)) journal.emplace(*experiment);
-  lab::runMain(program, con, journal ? &*journal : nullptr);
+  const int status = lab::run(program, con, [](journal::Experiment experiment) {
+    return std::make_unique<platform::PageJournal>(experiment);
+  });
+  host.finish(status);
+  return status;
 }

@@ -1,7 +1,8 @@
 // Sharp bilinear scaling of the framebuffer to a window: as if each pixel were first repeated
 // an integer number of times (at least the scale), then the result scaled smoothly to the
 // target. Edges stay crisp and every source row keeps the same height, give or take one blended
-// row. The desktop window shows its picture through it, and the README's pictures are made so.
+// row. The desktop window and the page show their pictures through it, and the README's
+// pictures are made so.
 #pragma once
 
 #include <array>

@@ -21,7 +21,7 @@ struct ExperimentFlow {
       : host(timeOfDay), con(host, "TESTPROG"), profile(p) {}
 
   platform::Outcome run() {
-    return host.run([&] { experiment::experimentMain(con, profile); });
+    return host.run(con, [&] { return experiment::experimentMain(con, profile); });
   }
   const host::Framebuffer& fb() const { return con.screen.framebuffer(); }
   // Title space, then a key and a space after the memo: the first run starts at kAfterMemo + 1.

@@ -6,7 +6,7 @@
 namespace poplab::wintest {
 
 platform::RgbImage headlessScreen(const std::string& module,
-                                  const std::function<void(console::Console&)>& program,
+                                  const std::function<host::ProgramEnd(console::Console&)>& program,
                                   const std::vector<std::pair<double, std::string>>& keys,
                                   const std::function<void(platform::HeadlessHost&)>& setup,
                                   double timeOfDay) {
@@ -15,13 +15,13 @@ platform::RgbImage headlessScreen(const std::string& module,
   console::Console con(host, module);
   for (const auto& [t, k] : keys) host.keyAt(t, k);
   if (setup) setup(host);
-  host.run([&] { program(con); });
+  host.run(con, [&] { return program(con); });
   return platform::toRgb(con.screen.framebuffer());
 }
 
 platform::RgbImage headlessLauncher(int germpopError) {
   return headlessScreen(
-      "START", [](console::Console& c) { launcher::launcherMain(c); },
+      "START", [](console::Console& c) { return launcher::launcherMain(c); },
       germpopError ? std::vector<std::pair<double, std::string>>{{1.0, "1"}}
                    : std::vector<std::pair<double, std::string>>{},
       [&](platform::HeadlessHost& h) {
@@ -30,11 +30,11 @@ platform::RgbImage headlessLauncher(int germpopError) {
 }
 
 platform::RgbImage headlessTitle(const experiment::ExperimentProfile& profile) {
-  return headlessScreen("TEST", [&](console::Console& c) { experiment::experimentMain(c, profile); });
+  return headlessScreen("TEST", [&](console::Console& c) { return experiment::experimentMain(c, profile); });
 }
 
 platform::RgbImage headlessMemo(const experiment::ExperimentProfile& profile) {
-  return headlessScreen("TEST", [&](console::Console& c) { experiment::experimentMain(c, profile); },
+  return headlessScreen("TEST", [&](console::Console& c) { return experiment::experimentMain(c, profile); },
                         {{2.0, " "}});
 }
 

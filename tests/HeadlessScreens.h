@@ -16,7 +16,7 @@ namespace poplab::wintest {
 
 // `timeOfDay`: the clock's first reading (seconds since midnight), which seeds the random numbers.
 platform::RgbImage headlessScreen(const std::string& module,
-                                  const std::function<void(console::Console&)>& program,
+                                  const std::function<host::ProgramEnd(console::Console&)>& program,
                                   const std::vector<std::pair<double, std::string>>& keys = {},
                                   const std::function<void(platform::HeadlessHost&)>& setup = {},
                                   double timeOfDay = 10 * 3600.0);

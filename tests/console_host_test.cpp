@@ -44,9 +44,9 @@ TEST(ConsoleClock, TheWallClockStepsOrStandsAndTheCalibrationStaysTheSame) {
     setWall(host, wall);
     console::Console con(host, "TEST");
     std::int64_t pace = -1;
-    host.run([&] {
+    host.run(con, [&] {
       pace = experiment::calibratePace(con);
-      con.endProgram();
+      return con.endProgram();
     });
     // Just over a second of readings, a third of them counted: the 25 ms typing pause.
     EXPECT_GE(host.now(), 0.95) << static_cast<int>(wall);
@@ -60,13 +60,13 @@ TEST(ConsoleClock, CountsOnFromTheStartAndWrapsAtMidnight) {
   host.standWallClock();
   console::Console con(host, "TEST");
   std::vector<float> got;
-  host.run([&] {
+  host.run(con, [&] {
     got.push_back(con.clockSeconds());
     host.wait(0.5, false);
     got.push_back(con.clockSeconds());
     host.wait(1.0, false);
     got.push_back(con.clockSeconds());
-    con.endProgram();
+    return con.endProgram();
   });
   ASSERT_EQ(got.size(), 3u);
   EXPECT_NEAR(got[0], 86399.0f, 0.06f);
@@ -106,7 +106,7 @@ TEST(ExecFailure, TheRefusalIsWrittenOnTheScreenThenOneKeyEndsWithStatus255) {
     host.keyAt(2.0, "y");
     con.screen.setMode(console::VideoMode::Work);
     con.screen.locate(3, 1);
-    const Outcome out = host.run([&] { con.runProgram("germpop.exe"); });
+    const Outcome out = host.run(con, [&] { return con.runProgram("germpop.exe"); });
     EXPECT_EQ(out.kind, Outcome::Kind::Exited) << c.code;
     EXPECT_EQ(out.status, 255) << c.code;
     EXPECT_DOUBLE_EQ(out.at, 2.0) << c.code;

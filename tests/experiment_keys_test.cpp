@@ -191,10 +191,10 @@ TEST(Sampling, EveryRunStartsFromTheFirstBaseValueWhileTheRandomSequenceGoesOn) 
   platform::HeadlessHost host;
   console::Console con(host, "TEST");
   experiment::SamplingRun probe(con, microbeProfile());
-  host.run([&] {
+  host.run(con, [&] {
     experiment::calibratePace(con);
     con.seedRandom(static_cast<double>(con.clockSeconds()));
-    con.endProgram();
+    return con.endProgram();
   });
   for (const auto& counts : runs) {
     ASSERT_EQ(counts.size(), 20u);

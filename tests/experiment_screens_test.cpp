@@ -117,9 +117,9 @@ TEST(Memo, CalibrationCountsReadingsOfJustOverOneSecond) {
     platform::HeadlessHost host(c.timeOfDay);
     console::Console con(host, "TEST");
     std::int64_t pace = -1;
-    host.run([&] {
+    host.run(con, [&] {
       pace = experiment::calibratePace(con);
-      con.endProgram();
+      return con.endProgram();
     });
     // Just over one second of clock readings; the day's last tick is a short one.
     EXPECT_GE(host.now(), 0.95) << c.what;
@@ -132,9 +132,9 @@ TEST(Memo, PaceCountZeroTypesWithoutPause) {
   platform::HeadlessHost host;
   console::Console con(host, "TEST");
   con.screen.setColor(1, 7);
-  host.run([&] {
+  host.run(con, [&] {
     experiment::showMemo(con, daphniaProfile(), 0);
-    con.endProgram();
+    return con.endProgram();
   });
   EXPECT_EQ(host.now(), 0.0);
   EXPECT_EQ(
@@ -248,9 +248,9 @@ TEST(Chart, SideTableLinesAndDotHeightsAtTheEdges) {
     con.seedRandom(1.0);
     con.screen.setColor(1, 7);
     experiment::SamplingRun run(con, profile);
-    host.run([&] {
+    host.run(con, [&] {
       run.run();
-      con.endProgram();
+      return con.endProgram();
     });
     const auto& fb = con.screen.framebuffer();
     const std::string line = c.line;
@@ -276,11 +276,11 @@ TEST(Chart, ASecondRunWithoutRewindTakesTheBaseValuesAgain) {
       con.screen.setColor(1, 7);
       con.seedRandom(2.0);
       experiment::SamplingRun run(con, c.profile());
-      host.run([&] {
+      host.run(con, [&] {
         run.run();
         if (rewind) run.rewind();
         run.run();
-        con.endProgram();
+        return con.endProgram();
       });
       EXPECT_EQ(run.readPosition(), 20) << c.name;
       return con.screen.framebuffer().pixels;

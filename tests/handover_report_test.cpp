@@ -20,9 +20,9 @@ TEST(RunProgram, HandsOverToTheFileInTheCurrentFolderWithTheWaitingKeys) {
   console::Console con(host, "START");
   host.keyAt(0, "x");
   host.keyAt(0, "1");
-  const Outcome out = host.run([&] {
+  const Outcome out = host.run(con, [&] {
     con.sleepSeconds(1);  // the keys arrive meanwhile
-    con.runProgram("fleapop.exe");
+    return con.runProgram("fleapop.exe");
   });
   EXPECT_EQ(out.kind, Outcome::Kind::Replaced);
   EXPECT_EQ(out.path, "./fleapop");
@@ -32,7 +32,7 @@ TEST(RunProgram, HandsOverToTheFileInTheCurrentFolderWithTheWaitingKeys) {
 TEST(RunProgram, EndProgramEndsWithStatusZero) {
   platform::HeadlessHost host;
   console::Console con(host, "START");
-  const Outcome out = host.run([&] { con.endProgram(); });
+  const Outcome out = host.run(con, [&] { return con.endProgram(); });
   EXPECT_EQ(out.kind, Outcome::Kind::Exited);
   EXPECT_EQ(out.status, 0);
 }
@@ -67,9 +67,9 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
     host.keyAt(0.1, "a");  // typed ahead, during the short pause: dropped
     host.keyAt(5.0, "b");  // the key that ends it
     host.keyAt(6.0, "c");
-    const Outcome out = host.run([&] {
+    const Outcome out = host.run(con, [&] {
       con.screen.locate(22, 1);
-      con.runProgram("germpop.exe");
+      return con.runProgram("germpop.exe");
     });
     EXPECT_EQ(out.kind, Outcome::Kind::Exited) << c.message;
     EXPECT_EQ(out.status, 0);
@@ -93,22 +93,26 @@ TEST(FailureReport, WritesTheReportFromTheCursorThenTakesOneNewKey) {
 // The address in the report stands for the call that failed: the same each time that call
 // fails, another for another call.
 TEST(FailureReport, TheAddressShownNamesTheCallThatFailed) {
-  auto addressShown = [](void (*call)(console::Console&)) {
+  auto addressShown = [](host::ProgramEnd (*call)(console::Console&)) {
     platform::HeadlessHost host;
     console::Console con(host, "START");
     host.setFileError("./germpop", ENOENT);
     host.keyAt(1.0, "b");
-    host.run([&] {
+    host.run(con, [&] {
       con.screen.locate(22, 1);
-      call(con);
+      return call(con);
     });
     std::smatch m;
     const std::string message = rowText(con.screen.framebuffer(), VideoMode::Work, 21);
     return std::regex_search(message, m, std::regex("at address ([0-9A-F]{4}:[0-9A-F]{4})$")) ? m[1].str()
                                                                                               : message;
   };
-  void (*const first)(console::Console&) = [](console::Console& c) { c.runProgram("germpop.exe"); };
-  void (*const second)(console::Console&) = [](console::Console& c) { c.runProgram("germpop.exe"); };
+  host::ProgramEnd (*const first)(console::Console&) = [](console::Console& c) {
+    return c.runProgram("germpop.exe");
+  };
+  host::ProgramEnd (*const second)(console::Console&) = [](console::Console& c) {
+    return c.runProgram("germpop.exe");
+  };
   const std::string address = addressShown(first);
   EXPECT_EQ(address.size(), 9u) << address;
   EXPECT_EQ(addressShown(first), address);

@@ -18,12 +18,12 @@ namespace {
 std::vector<double> waitsInARow(HeadlessHost& host, int count, double seconds) {
   console::Console con(host, "TEST");
   std::vector<double> ends;
-  host.run([&] {
+  host.run(con, [&] {
     for (int i = 0; i < count; ++i) {
       host.wait(seconds, false);
       ends.push_back(host.now());
     }
-    con.endProgram();
+    return con.endProgram();
   });
   return ends;
 }
@@ -73,9 +73,9 @@ TEST(HostLoop, TheMemoKeepsItsPaceAfterAStall) {
         times.push_back(now);
       }
     });
-    host.run([&] {
+    host.run(con, [&] {
       experiment::showMemo(con, experiment::daphniaProfile(), 333);
-      con.endProgram();
+      return con.endProgram();
     });
     return times;
   };
@@ -98,12 +98,12 @@ TEST(HostLoop, AKeyEndsAWaitAtOnceAndADeadlineEndsItOnTime) {
   console::Console con(host, "TEST");
   host.keyAt(0.5, "a");
   std::vector<std::pair<bool, double>> got;
-  host.run([&] {
+  host.run(con, [&] {
     for (int i = 0; i < 2; ++i) {  // ended by the key; then the key is queued, not new
       const bool byKey = host.wait(1.0, true);
       got.emplace_back(byKey, host.now());
     }
-    con.endProgram();
+    return con.endProgram();
   });
   ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE(got[0].first);

@@ -31,7 +31,7 @@ struct JournalledFlow : ExperimentFlow {
   explicit JournalledFlow(const ProfileCase& c)
       : ExperimentFlow(c.profile()), journal(c.experiment, [this] { return stampAt(host.now()); }) {}
   Outcome run() {
-    return host.run([&] { experiment::experimentMain(con, profile, &journal); });
+    return host.run(con, [&] { return experiment::experimentMain(con, profile, &journal); });
   }
   static journal::Stamp stampAt(double t) {
     const int s = 10 * 3600 + static_cast<int>(t);

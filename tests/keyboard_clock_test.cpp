@@ -69,10 +69,10 @@ TEST(Clock, MovesInTicksToTheHundredthAndRestartsAtMidnight) {
     platform::HeadlessHost host(c.timeOfDay);
     console::Console con(host, "TEST");
     float got = -1;
-    host.run([&] {
+    host.run(con, [&] {
       host.wait(c.after, false);
       got = con.clockSeconds();
-      con.endProgram();
+      return con.endProgram();
     });
     EXPECT_FLOAT_EQ(got, c.expected) << c.timeOfDay << " + " << c.after;
   }
@@ -98,11 +98,11 @@ TEST(Sleep, LastsEighteenTicksOrUntilAKeyGoesDown) {
     c.script(host);
     double ended = -1;
     std::vector<std::string> waiting;
-    host.run([&] {
+    host.run(con, [&] {
       con.sleepSeconds(1);
       ended = host.now();
       waiting = con.keyboard.waitingKeys();
-      con.endProgram();
+      return con.endProgram();
     });
     EXPECT_NEAR(ended, c.ends, 1e-9) << c.what;
     EXPECT_EQ(waiting, c.waitingAfter) << c.what;
@@ -114,12 +114,12 @@ TEST(Sleep, AHeldKeyEndsEveryPauseAtTheRepeatRate) {
   console::Console con(host, "TEST");
   for (int i = 0; i < 50; ++i) host.keyAt(0.5 + i * 0.033, "a");
   std::vector<double> ends;
-  host.run([&] {
+  host.run(con, [&] {
     for (int i = 0; i < 5; ++i) {
       con.sleepSeconds(1);
       ends.push_back(host.now());
     }
-    con.endProgram();
+    return con.endProgram();
   });
   ASSERT_EQ(ends.size(), 5u);
   EXPECT_NEAR(ends[0], 0.5, 1e-9);
@@ -149,13 +149,13 @@ TEST(Pace, CountedPassesTakeTimeInProportion) {
   platform::HeadlessHost host;
   console::Console con(host, "TEST");
   host.keyAt(0.0001, "k");  // not read and does not cut the pause
-  host.run([&] {
+  host.run(con, [&] {
     con.countPaceUnits(0);
     EXPECT_EQ(host.now(), 0.0);
     con.countPaceUnits(2 * 348);
     EXPECT_NEAR(host.now(), 2 * 348 * console::kPaceUnitSeconds, 1e-12);
     EXPECT_NEAR(host.now(), 0.026, 0.001);  // about 25 ms a character
-    con.endProgram();
+    return con.endProgram();
   });
   EXPECT_EQ(con.keyboard.waitingKeys(), std::vector<std::string>{"k"});
 }

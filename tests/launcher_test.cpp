@@ -20,7 +20,7 @@ struct Launcher {
   platform::HeadlessHost host;
   console::Console con{host, "START"};
   Outcome run() {
-    return host.run([&] { launcher::launcherMain(con); });
+    return host.run(con, [&] { return launcher::launcherMain(con); });
   }
   const host::Framebuffer& fb() const { return con.screen.framebuffer(); }
 };

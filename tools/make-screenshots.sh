@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BUILD_PAGE=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target screenshots classjournal >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release --parallel "$(nproc)" --target screenshots classjournal >/dev/null
 mkdir -p docs/screenshots
 build/release/bin/screenshots docs/screenshots
 cmake --preset web >/dev/null

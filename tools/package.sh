@@ -11,8 +11,8 @@ tools/setup.sh package
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 build=build/package
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BENCH=OFF -DPOPLAB_BUILD_PAGE=ON >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake --preset package >/dev/null
+cmake --build --preset package --parallel "$jobs"
 rm -f "$build"/*.deb "$build"/*.rpm
 (cd "$build" && cpack -G DEB && cpack -G RPM)
 

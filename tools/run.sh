@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DPOPLAB_TESTS=OFF -DPOPLAB_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cd build/release/bin
 exec ./start

@@ -32,13 +32,29 @@ void HeadlessHost::framebufferChanged() {
   host::HostLoop::framebufferChanged();
 }
 
-Outcome HeadlessHost::run(const std::function<void()>& program) {
+Outcome HeadlessHost::run(console::Console& con, const std::function<host::ProgramEnd()>& routine) {
+  return runProgram([&] { return con.run(routine); });
+}
+
+Outcome HeadlessHost::runProgram(const std::function<int()>& program) {
   try {
-    program();
+    Outcome o;
+    o.kind = Outcome::Kind::Exited;
+    o.status = program();
+    o.at = now_;
+    return o;
   } catch (const Stop& stop) {
     return stop.outcome;
   }
-  throw std::logic_error("a program main routine returned");
+}
+
+Outcome HeadlessHost::run(const std::function<void()>& code) {
+  try {
+    code();
+  } catch (const Stop& stop) {
+    return stop.outcome;
+  }
+  throw std::logic_error("code that never ends returned");
 }
 
 bool HeadlessHost::deliverDue() {
@@ -121,14 +137,6 @@ int HeadlessHost::replaceWith(const std::string& path, const std::vector<std::st
   o.kind = Outcome::Kind::Replaced;
   o.path = path;
   o.keys = waitingKeys;
-  o.at = now_;
-  throw Stop{o};
-}
-
-void HeadlessHost::exit(int status) {
-  Outcome o;
-  o.kind = Outcome::Kind::Exited;
-  o.status = status;
   o.at = now_;
   throw Stop{o};
 }

@@ -1,7 +1,6 @@
 // A host without a window (the tests, the icon, the README's pictures): the hosts' own loop
-// (HostLoop) in virtual time that moves
-// only when the program waits, key events scripted at virtual times, and a record of how the
-// program ended.
+// (HostLoop) in virtual time that moves only when the program waits, key events scripted at
+// virtual times, and a record of how the program ended.
 #pragma once
 
 #include <cerrno>
@@ -12,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Console.h"
 #include "host/HostLoop.h"
+#include "host/ProgramEnd.h"
 
 namespace poplab::platform {
 
@@ -56,8 +57,14 @@ class HeadlessHost final : public host::HostLoop {
   // Called each time the program starts to wait, idle or read the clock.
   void onWait(std::function<void(double now)> observer) { observer_ = std::move(observer); }
 
-  // Runs a program's main routine until it ends, hands over, or waits with nothing to come.
-  Outcome run(const std::function<void()>& program);
+  // Runs a program's routine on `con` until it ends or hands over (as Console::run carries
+  // that out), waits with nothing to come, or passes the time limit.
+  Outcome run(console::Console& con, const std::function<host::ProgramEnd()>& routine);
+  // The same for a whole program as a host's main runs it (lab::run), returning its exit status.
+  Outcome runProgram(const std::function<int()>& program);
+  // Runs code that does not end by itself until it waits with nothing to come or passes the
+  // time limit.
+  Outcome run(const std::function<void()>& code);
 
   double now() override { return now_; }
   const host::Framebuffer& framebuffer() const { return *framebuffer_; }
@@ -71,8 +78,8 @@ class HeadlessHost final : public host::HostLoop {
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
   int probeFile(const std::string& path) override;
+  // As a replaced process: the outcome Replaced, or the refusal set by setExecError().
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
-  [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handedOver_; }
 
  protected:

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/ExecFailure.h"
+#include "host/ProgramEnd.h"
 #include "platform/PcKeyboard.h"
 #include "platform/posix/ProgramFile.h"
 #include "platform/posix/ScreenshotFile.h"
@@ -77,25 +78,28 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
-[[noreturn]] void fail(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
+void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
   logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
-  std::exit(1);
 }
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::openOrExit(const ProgramIdentity& identity) {
+std::unique_ptr<SdlHost> SdlHost::open(const ProgramIdentity& identity) {
   signals::install();
   WindowFailure failure = WindowFailure::Other;
   std::string cause;
-  if (!sdlwindow::startVideo(failure, cause)) fail(identity, failure, cause);
+  if (!sdlwindow::startVideo(failure, cause)) {
+    sayFailure(identity, failure, cause);
+    return nullptr;
+  }
   Handover handover = takeHandoverFromEnvironment();
   const WindowPlacement place = sdlwindow::firstPlacement(handover.window);
   if (handover.window) handover.window = place;
   SDL_Window* window = sdlwindow::open(identity, place, cause);
   if (!window) {
     SDL_Quit();
-    fail(identity, WindowFailure::Other, cause);
+    sayFailure(identity, WindowFailure::Other, cause);
+    return nullptr;
   }
   // It takes the place of the window that handed over: keys typed next belong to it.
   if (handover.window) SDL_RaiseWindow(window);
@@ -124,7 +128,6 @@ void SdlHost::closeDown() {
     SDL_Quit();
   }
   window_ = nullptr;
-  if (onClosing_) std::exchange(onClosing_, nullptr)();
 }
 
 void SdlHost::announce(std::string text) {
@@ -214,22 +217,24 @@ void SdlHost::sleepUntil(double deadline) {
 }
 
 void SdlHost::checkSignals() {
-  if (const int sig = signals::pending()) exit(128 + sig);
+  if (const int sig = signals::pending()) endFromOutside(128 + sig);
   // Destroyed from outside: as if closed.
-  if (x11::windowDestroyed()) exit(0);
+  if (x11::windowDestroyed()) endFromOutside(0);
 }
+
+void SdlHost::endFromOutside(int status) { throw host::ProgramEnd{status, std::nullopt}; }
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      exit(0);
+      endFromOutside(0);
     case SDL_SYSWMEVENT:
-      if (x11::windowDestroyed(event)) exit(0);
+      if (x11::windowDestroyed(event)) endFromOutside(0);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          exit(0);
+          endFromOutside(0);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -357,7 +362,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   // A signal from here on ends the run: none is lost between the close and the exec.
   signals::hold();
   closeDown();
-  if (const int sig = signals::heldPending()) std::exit(128 + sig);
+  if (const int sig = signals::heldPending()) endFromOutside(128 + sig);
   setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
   const std::string name = path.substr(path.find_last_of('/') + 1);
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
@@ -375,17 +380,12 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   std::string cause;
   SDL_Window* window =
       sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
-  if (!window) std::exit(255);
+  if (!window) endFromOutside(255);
   window_ = window;
   displayFd_ = x11::connectionFd(window_);
   picture_ = WindowPicture();
   redrawSoon();
   return error;
-}
-
-void SdlHost::exit(int status) {
-  closeDown();
-  std::exit(status);
 }
 
 }  // namespace poplab::platform

@@ -23,13 +23,12 @@ namespace poplab::platform {
 class SdlHost final : public host::HostLoop {
  public:
   // Opens the window; without a display prints one line naming the program and the cause on
-  // stderr and ends with status 1.
-  static std::unique_ptr<SdlHost> openOrExit(const ProgramIdentity& identity);
+  // stderr and returns null.
+  static std::unique_ptr<SdlHost> open(const ProgramIdentity& identity);
   ~SdlHost() override;
 
   int probeFile(const std::string& path) override;
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
-  [[noreturn]] void exit(int status) override;
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
   // Shows `text` as the window's title for a few seconds, then the program's own title again.
@@ -37,9 +36,6 @@ class SdlHost final : public host::HostLoop {
 
   // As confirm(), from any thread: the window shows it at its next event or wait.
   void announce(std::string text);
-  // Called once as the program closes down (window closed, signal, hand-over), after the
-  // window is gone: what must be finished before the process ends.
-  void onClosing(std::function<void()> finish) { onClosing_ = std::move(finish); }
 
  protected:
   // HostLoop
@@ -60,6 +56,8 @@ class SdlHost final : public host::HostLoop {
   void onKeyDown(const SDL_KeyboardEvent& key);
   void onText(const char* utf8);
   void checkSignals();
+  // The window was closed, or a signal came: the program ends with `status` (host/ProgramEnd.h).
+  [[noreturn]] static void endFromOutside(int status);
   void toggleFullscreen();
   bool fullscreen() const;
   // Fullscreen without a window manager: the window sized to its screen, or back.
@@ -84,7 +82,6 @@ class SdlHost final : public host::HostLoop {
   bool kioskFullscreen_ = false;
   Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event
   ScreenshotWriter screenshots_;
-  std::function<void()> onClosing_;
   std::mutex announcedMutex_;
   std::string announced_;            // from announce(), not shown yet
   int announcedWake_[2] = {-1, -1};  // readable once something was announced

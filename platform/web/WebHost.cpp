@@ -22,8 +22,8 @@ int poplab_picture_width();
 int poplab_picture_height();
 void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
 void poplab_set_title(const char* title);
-[[noreturn]] void poplab_replace(const char* program, const char* handover);
-[[noreturn]] void poplab_end(int status);
+void poplab_replace(const char* program, const char* handover);
+void poplab_end(int status);
 }
 
 namespace poplab::platform {
@@ -101,10 +101,14 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   next.keys = waitingKeys;
   gShown = nullptr;
   gHost = nullptr;
+  handedOver_ = true;
+  // The page starts the next program once this one has returned.
   poplab_replace(path.substr(path.find_last_of('/') + 1).c_str(), encodeHandover(next).c_str());
+  return 0;
 }
 
-void WebHost::exit(int status) {
+void WebHost::finish(int status) {
+  if (handedOver_) return;
   gShown = nullptr;
   gHost = nullptr;
   poplab_end(status);

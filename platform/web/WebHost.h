@@ -24,9 +24,11 @@ class WebHost final : public host::HostLoop {
 
   void connect(const host::Framebuffer& framebuffer, host::KeySink& keys) override;
   int probeFile(const std::string& path) override;
-  // The page holds the three programs: this never returns.
+  // The page holds the three programs: the next one starts in the same page once this one has
+  // returned; always 0.
   int replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) override;
-  [[noreturn]] void exit(int status) override;
+  // The program has returned with `status`: unless it handed over, the page says the work is over.
+  void finish(int status);
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
 
   // The page's canvas has a new size or was cleared: drawn anew at once, also while the program
@@ -49,6 +51,7 @@ class WebHost final : public host::HostLoop {
  private:
   PageProgram program_;
   Handover handover_;
+  bool handedOver_ = false;
 
   PageCanvas canvas_;
 };

@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
         try {
           wakeUp();
         } catch (e) {
-          // The program ended or handed over while it ran on from here.
+          // The program returned from its main while it ran on from here.
           if (e !== 'unwind' && !(e && e.name === 'ExitStatus')) throw e;
         }
       });
@@ -39,14 +39,14 @@ mergeInto(LibraryManager.library, {
     Module.poplabPage.setTitle(UTF8ToString(title));
   },
 
-  // This program ends here; the page starts the next one afresh, with the hand-over record.
+  // Once this program has returned, the page starts the next one afresh, with the hand-over
+  // record.
   poplab_replace: function (program, handover) {
     Module.poplabPage.replace(UTF8ToString(program), UTF8ToString(handover));
-    throw 'unwind';
   },
 
+  // The program has returned: the work is over.
   poplab_end: function (status) {
     Module.poplabPage.end(status);
-    throw 'unwind';
   },
 });

@@ -10,8 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "experiment/ExperimentMain.h"
-#include "launcher/LauncherMain.h"
+#include "lab/RunProgram.h"
 #include "platform/SharpScaler.h"
 #include "tests/HeadlessScreens.h"
 
@@ -37,7 +36,7 @@ template <typename Program>
 host::Framebuffer waitingScreen(const char* module, Program program) {
   platform::HeadlessHost host;
   console::Console con(host, module);
-  host.run([&] { program(con); });
+  host.run(con, [&] { return program(con); });
   return con.screen.framebuffer();
 }
 
@@ -61,9 +60,9 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const double clock = std::atof(argv[2]);
-  auto fleapop = [](console::Console& c) { experiment::experimentMain(c, experiment::daphniaProfile()); };
-  auto germpop = [](console::Console& c) { experiment::experimentMain(c, experiment::microbeProfile()); };
-  auto launcher = [](console::Console& c) { launcher::launcherMain(c); };
+  auto fleapop = [](console::Console& c) { return lab::runMain(programs::kFleapop, c); };
+  auto germpop = [](console::Console& c) { return lab::runMain(programs::kGermpop, c); };
+  auto launcher = [](console::Console& c) { return lab::runMain(programs::kStart, c); };
   const auto germpopTitle = wintest::headlessScreen("GERMPOP1", germpop, {}, {}, clock);
   bool ok =
       writePpm(dir + "/launcher.ppm", wintest::headlessScreen("START", launcher, {}, {}, clock)) &&
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
   // The desktop's PNG of germpop's title, as PrintScreen saves it.
   platform::HeadlessHost host;
   console::Console con(host, "GERMPOP1");
-  host.run([&] { germpop(con); });
+  host.run(con, [&] { return germpop(con); });
   ok = ok && platform::writePng(con.screen.framebuffer(), dir + "/germpop-title.png");
   const host::Framebuffer launcherFb = waitingScreen("START", launcher);
   const host::Framebuffer germpopFb = waitingScreen("GERMPOP1", germpop);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "experiment/ExperimentMain.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
+#include "lab/RunProgram.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryJournal.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     for (const auto& [t, k] : std::vector<std::pair<double, std::string>>{
              {2.0, " "}, {60.0, "a"}, {61.0, " "}, {90.0, "x"}, {90.5, " "}})
       host.keyAt(t, k);
-    host.run([&] { experiment::experimentMain(con, experiment::daphniaProfile(), &journal); });
+    host.run(con, [&] { return lab::runMain(programs::kFleapop, con, &journal); });
     for (const auto& run : journal.runs()) {
       for (std::size_t i = 0; i < run.counts.size(); ++i) std::cout << (i ? ";" : "") << run.counts[i];
       std::cout << "\n";

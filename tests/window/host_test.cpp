@@ -76,7 +76,7 @@ TEST(DesktopHost, AProgramMissingBesideTheLauncherIsReportedEvenIfTheCurrentFold
 TEST(DesktopHost, AProgramTheSystemRefusesIsReportedInTheWindowThenAKey) {
   Xvfb x;
   const auto expected = wintest::headlessScreen(
-      "START", [](console::Console& c) { launcher::launcherMain(c); }, {{1.0, "1"}},
+      "START", [](console::Console& c) { return launcher::launcherMain(c); }, {{1.0, "1"}},
       [](platform::HeadlessHost& h) { h.setExecError("./germpop", ENOEXEC); });
   struct Case {
     const char* what;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "experiment/ExperimentMain.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
+#include "lab/RunProgram.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryJournal.h"
 
@@ -35,10 +35,8 @@ std::vector<journal::Run> pupilRuns(journal::Experiment experiment, double timeO
     if (daphnia) host.keyAt(end - 0.5, "x");
     host.keyAt(end, k < runs ? " " : "q");
   }
-  host.run([&] {
-    experiment::experimentMain(con, daphnia ? experiment::daphniaProfile() : experiment::microbeProfile(),
-                               &journal);
-  });
+  host.run(con,
+           [&] { return lab::runMain(daphnia ? programs::kFleapop : programs::kGermpop, con, &journal); });
   return journal.runs();
 }
 

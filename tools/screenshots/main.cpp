@@ -8,22 +8,21 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "experiment/ExperimentMain.h"
-#include "launcher/LauncherMain.h"
+#include "lab/RunProgram.h"
 #include "platform/Png.h"
-#include "platform/headless/HeadlessHost.h"
 #include "platform/SharpScaler.h"
+#include "platform/headless/HeadlessHost.h"
 
 using namespace poplab;
 
 namespace {
 
 bool save(const std::string& path, const std::vector<std::pair<double, std::string>>& keys,
-          const std::function<void(console::Console&)>& program) {
+          const std::function<host::ProgramEnd(console::Console&)>& program) {
   platform::HeadlessHost host(10 * 3600.0);  // a fixed time of day: the same chart every time
   console::Console con(host, "SHOT");
   for (const auto& [t, k] : keys) host.keyAt(t, k);
-  host.run([&] { program(con); });
+  host.run(con, [&] { return program(con); });
   const auto& fb = con.screen.framebuffer();
   constexpr int kW = 960, kH = 720;
   platform::SharpScaler scaler;
@@ -39,7 +38,7 @@ bool save(const std::string& path, const std::vector<std::pair<double, std::stri
   return true;
 }
 
-void fleapop(console::Console& c) { experiment::experimentMain(c, experiment::daphniaProfile()); }
+host::ProgramEnd fleapop(console::Console& c) { return lab::runMain(programs::kFleapop, c); }
 
 }  // namespace
 
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = save(dir + "/launcher.png", {}, [](console::Console& c) { launcher::launcherMain(c); }) &&
+  const bool ok = save(dir + "/launcher.png", {},
+                       [](console::Console& c) { return lab::runMain(programs::kStart, c); }) &&
                   save(dir + "/title.png", {}, fleapop) && save(dir + "/memo.png", {{2.0, " "}}, fleapop) &&
                   save(dir + "/chart.png", {{2.0, " "}, {60.0, "a"}, {61.0, " "}}, fleapop);
   return ok ? 0 : 1;
