@@ -19,12 +19,18 @@ target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 # user's folders.
 target_sources(poplab_os PRIVATE ${POPLAB_OS_DESKTOP_SOURCES})
 
-# Screenshot files (written on a thread of their own), the terminal's language and the
-# journal's file. Neither SDL nor X11.
+# Every text the desktop shows besides the programs' screens, in one place; it needs nothing.
+add_library(poplab_desktop_texts STATIC texts/DesktopTexts.cpp)
+target_include_directories(poplab_desktop_texts PUBLIC ${CMAKE_SOURCE_DIR})
+
+# What else the desktop asks of a POSIX system: screenshot files, files written whole and files
+# appended to under a lock, a worker thread for them, the terminal's language. Neither SDL nor
+# X11.
 find_package(Threads REQUIRED)
 add_library(poplab_posix STATIC platform/posix/ScreenshotFile.cpp platform/posix/ScreenshotWriter.cpp
-  platform/sdl/WindowFit.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
-target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png Threads::Threads)
+  platform/sdl/WindowFit.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp
+  platform/posix/WholeFile.cpp platform/posix/AppendFile.cpp)
+target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
 # The window system underneath SDL: X11's where the build has it, else SDL alone.
 if(X11_FOUND)

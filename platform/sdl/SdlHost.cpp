@@ -15,11 +15,14 @@
 #include "platform/os/ReplaceProcess.h"
 #include "platform/os/Signals.h"
 #include "platform/posix/ScreenshotFile.h"
-#include "platform/posix/TerminalMessages.h"
+#include "platform/posix/TerminalLanguage.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowSystem.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
+
+using texts::WindowFailure;
 
 namespace {
 
@@ -58,7 +61,7 @@ void logLine(const std::string& line) {
 }
 
 void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
-  logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
+  logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
 }
 
 }  // namespace
@@ -282,11 +285,10 @@ void SdlHost::saveScreenshot() {
 void SdlHost::confirmScreenshots() {
   for (const auto& [folder, r] : screenshots_.takeResults()) {
     if (r.saved) {
-      confirm("снимок сохранён: " + r.fileName);
+      confirm(texts::screenshotSaved(r.fileName));
     } else {
-      confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
-      logLine(identity_.name + ": screenshot not saved in " + folder + ": " +
-              screenshotFailureForLog(r.error));
+      confirm(texts::screenshotNotSaved(r.error));
+      logLine(texts::screenshotNotSavedLog(identity_.name, folder, r.error));
     }
   }
 }

@@ -9,6 +9,8 @@
 
 namespace poplab::platform::sdlwindow {
 
+using texts::WindowFailure;
+
 namespace {
 
 bool isSet(const char* name) {

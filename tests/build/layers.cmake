@@ -3,7 +3,7 @@
 # folder of the program's code has a floor here; a new folder must be given one.
 #   cmake -DSOURCE=<top of the tree> -P layers.cmake
 set(rooms
-  host=0 platform/os=0
+  host=0 platform/os=0 texts=0
   console=1
   programs=2 journal=2
   experiment=3 launcher=3

@@ -1,0 +1,113 @@
+#include "platform/posix/BackgroundWorker.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+
+namespace poplab::platform {
+
+struct BackgroundWorker::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> jobs;
+  bool busy = false, stopping = false;
+};
+
+BackgroundWorker::BackgroundWorker() : state_(std::make_shared<State>()) {}
+
+BackgroundWorker::~BackgroundWorker() { finish(kNoDeadline); }
+
+void BackgroundWorker::post(std::function<void()> job) {
+  std::lock_guard lock(state_->mutex);
+  state_->jobs.push_back(std::move(job));
+  if (!thread_.joinable()) {
+    // The program's signals are the program's to take, on its own thread: the new thread starts
+    // with them blocked.
+    sigset_t mask, old;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &mask, &old);
+    thread_ = std::thread(work, state_);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  state_->changed.notify_all();
+}
+
+void BackgroundWorker::work(const std::shared_ptr<State>& state) {
+  std::unique_lock lock(state->mutex);
+  for (;;) {
+    state->changed.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
+    // Stopping, it still does every job asked before it goes.
+    if (state->jobs.empty()) return;
+    std::function<void()> job = std::move(state->jobs.front());
+    state->jobs.pop_front();
+    state->busy = true;
+    lock.unlock();
+    job();
+    job = nullptr;  // what it holds goes before it counts as done
+    lock.lock();
+    state->busy = false;
+    state->changed.notify_all();
+  }
+}
+
+bool BackgroundWorker::finish(double seconds) {
+  std::unique_lock lock(state_->mutex);
+  const auto idle = [&] { return state_->jobs.empty() && !state_->busy; };
+  bool done = true;
+  if (std::isfinite(seconds)) {
+    done = state_->changed.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)), idle);
+  } else {
+    state_->changed.wait(lock, idle);
+  }
+  state_->stopping = true;
+  state_->changed.notify_all();
+  lock.unlock();
+  if (thread_.joinable()) {
+    if (done) {
+      thread_.join();
+    } else {
+      thread_.detach();  // it keeps its share of the state
+    }
+  }
+  if (done) {
+    state_->stopping = false;
+  } else {
+    state_ = std::make_shared<State>();
+  }
+  return done;
+}
+
+WakePipe::WakePipe() {
+  if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) fds_[0] = fds_[1] = -1;
+}
+
+WakePipe::~WakePipe() {
+  for (const int fd : fds_)
+    if (fd >= 0) close(fd);
+}
+
+void WakePipe::raise() {
+  if (fds_[1] < 0) return;
+  // A full pipe is readable already.
+  const char byte = 1;
+  const ssize_t written = ::write(fds_[1], &byte, 1);
+  static_cast<void>(written);
+}
+
+void WakePipe::clear() {
+  if (fds_[0] < 0) return;
+  char bytes[64];
+  while (::read(fds_[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace poplab::platform
