@@ -16,20 +16,19 @@ target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 
 # The desktop's part of the operating system (platform/os/): program files and the hand-over to
 # the next one, signals, sleeping until something is ready, the display the session names, the
-# user's folders.
+# user's folders, files written whole and files appended to under a lock.
+find_package(Threads REQUIRED)
 target_sources(poplab_os PRIVATE ${POPLAB_OS_DESKTOP_SOURCES})
+target_link_libraries(poplab_os PUBLIC Threads::Threads)
 
 # Every text the desktop shows besides the programs' screens, in one place; it needs nothing.
 add_library(poplab_desktop_texts STATIC texts/DesktopTexts.cpp)
 target_include_directories(poplab_desktop_texts PUBLIC ${CMAKE_SOURCE_DIR})
 
-# What else the desktop asks of a POSIX system: screenshot files, files written whole and files
-# appended to under a lock, a worker thread for them, the terminal's language. Neither SDL nor
-# X11.
-find_package(Threads REQUIRED)
+# What else the desktop asks of a POSIX system: screenshot files, a worker thread for the files,
+# the terminal's language. Neither SDL nor X11.
 add_library(poplab_posix STATIC platform/posix/ScreenshotFile.cpp platform/posix/ScreenshotWriter.cpp
-  platform/sdl/WindowFit.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp
-  platform/posix/WholeFile.cpp platform/posix/AppendFile.cpp)
+  platform/sdl/WindowFit.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp)
 target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
 # The window system underneath SDL: X11's where the build has it, else SDL alone.

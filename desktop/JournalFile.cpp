@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
 #include "journal/Chart.h"
 #include "journal/Csv.h"
 #include "journal/Names.h"
+#include "platform/os/AppendFile.h"
 #include "platform/os/UserFolders.h"
-#include "platform/posix/AppendFile.h"
-#include "platform/posix/WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 namespace poplab::platform {
 
@@ -21,15 +22,15 @@ using journal::Experiment;
 using texts::JournalBeside;
 
 // A journal larger than this is not one a class made: it is not read, a new one is begun.
-constexpr off_t kLargestJournal = 64 << 20;
+constexpr std::int64_t kLargestJournal = 64 << 20;
 // How long a lock held by another program is waited for before a journal is begun beside it.
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr int kMostJournals = 20;
-constexpr mode_t kFileMode = 0644;
+constexpr os::FileMode kFileMode = 0644;
 
 // The chart, written whole, then in the old one's place.
 int writeChart(const std::string& folder, const std::string& name, const std::string& svg) {
-  WholeFile file(folder, "." + name + ".XXXXXX", kFileMode);
+  os::WholeFile file(folder, "." + name + ".XXXXXX", kFileMode);
   file.write(svg);
   return file.error() ? file.error() : file.replace(name);
 }
@@ -61,13 +62,13 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
       result.beside = why;
       result.firstFileName = stemFor(experiment, 1) + ".csv";
     };
-    AppendFile file;
-    const AppendFile::Opened opened = file.open(path, kFileMode);
-    if (opened == AppendFile::Opened::Failed) {
+    os::AppendFile file;
+    const os::AppendFile::Opened opened = file.open(path, kFileMode);
+    if (opened == os::AppendFile::Opened::Failed) {
       result.error = file.error();
       return result;
     }
-    if (opened == AppendFile::Opened::NotAPlainFile) {
+    if (opened == os::AppendFile::Opened::NotAPlainFile) {
       beside(JournalBeside::NotAPlainFile);
       continue;
     }
@@ -77,7 +78,7 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
       beside(JournalBeside::OpenInAnotherProgram);
       continue;
     }
-    const std::optional<off_t> size = file.size();
+    const std::optional<std::int64_t> size = file.size();
     if (!size) {
       result.error = file.error();
       return result;

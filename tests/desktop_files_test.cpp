@@ -21,9 +21,9 @@
 
 #include "platform/Png.h"
 #include "platform/os/ProgramFiles.h"
+#include "platform/os/WholeFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/ScreenshotWriter.h"
-#include "platform/posix/WholeFile.h"
 #include "platform/sdl/WindowFit.h"
 #include "texts/DesktopTexts.h"
 
@@ -227,7 +227,7 @@ TEST(WholeFile, WithoutUnnamedFilesAHiddenTemporaryIsUsedAndLeftNowhere) {
         umount2("/proc", MNT_DETACH) != 0 || access("/proc/self/fd", F_OK) == 0)
       _exit(77);
     {
-      WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
       EXPECT_EQ(file.error(), 0);
       const std::vector<std::string> writing = folder.names();
       EXPECT_EQ(writing.size(), 2u);
@@ -239,13 +239,13 @@ TEST(WholeFile, WithoutUnnamedFilesAHiddenTemporaryIsUsedAndLeftNowhere) {
     EXPECT_EQ(contents(a), "old");
     EXPECT_EQ(contents(b), "new");
     {
-      WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
       EXPECT_TRUE(file.write("newer"));
       EXPECT_EQ(file.replace("a.txt"), 0);
     }
     EXPECT_EQ(contents(a), "newer");
     {
-      WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
       EXPECT_TRUE(file.write("never named"));
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt"}));

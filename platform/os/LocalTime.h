@@ -1,6 +1,8 @@
 // The date and time of day on the user's clock (local time, as the system's time zone has it).
 #pragma once
 
+#include <ctime>
+
 namespace poplab::os {
 
 struct LocalTime {
@@ -10,5 +12,7 @@ struct LocalTime {
 };
 
 LocalTime localTimeNow();
+// The moment `when` (seconds since 1970, as std::time gives them) on the user's clock.
+LocalTime localTimeAt(std::time_t when);
 
 }  // namespace poplab::os

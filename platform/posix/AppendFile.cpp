@@ -1,4 +1,4 @@
-#include "platform/posix/AppendFile.h"
+#include "platform/os/AppendFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-namespace poplab::platform {
+namespace poplab::os {
 
 namespace {
 
@@ -33,9 +33,10 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-AppendFile::Opened AppendFile::open(const std::string& path, mode_t mode) {
+AppendFile::Opened AppendFile::open(const std::string& path, FileMode mode) {
   // Never through a link, never blocking on a FIFO or a device.
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               mode == kUsualMode ? 0666 : static_cast<mode_t>(mode));
   if (fd_ < 0) {
     error_ = errno;
     if (error_ == ELOOP || error_ == EISDIR || error_ == ENXIO || error_ == EWOULDBLOCK)
@@ -61,7 +62,7 @@ bool AppendFile::lock(std::chrono::milliseconds patience) {
   }
 }
 
-std::optional<off_t> AppendFile::size() {
+std::optional<std::int64_t> AppendFile::size() {
   struct stat st {};
   if (fstat(fd_, &st) != 0) {
     error_ = errno;
@@ -70,7 +71,7 @@ std::optional<off_t> AppendFile::size() {
   return st.st_size;
 }
 
-std::optional<std::string> AppendFile::read(off_t size) {
+std::optional<std::string> AppendFile::read(std::int64_t size) {
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
@@ -88,12 +89,12 @@ std::optional<std::string> AppendFile::read(off_t size) {
 }
 
 bool AppendFile::append(std::string_view text) {
-  const std::optional<off_t> before = size();
+  const std::optional<std::int64_t> before = size();
   if (!before) return false;
   if (writeAll(fd_, text) && fdatasync(fd_) == 0) return true;
   error_ = errno;
-  if (ftruncate(fd_, *before) == 0) fdatasync(fd_);
+  if (ftruncate(fd_, static_cast<off_t>(*before)) == 0) fdatasync(fd_);
   return false;
 }
 
-}  // namespace poplab::platform
+}  // namespace poplab::os

@@ -1,25 +1,18 @@
 #include "platform/posix/ScreenshotFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/Png.h"
+#include "platform/os/LocalTime.h"
 #include "platform/os/UserFolders.h"
-#include "platform/posix/WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 namespace poplab::platform {
 
 namespace {
 
 constexpr int kMaxNumber = 999;
-
-mode_t fileMode() {
-  const mode_t mask = umask(022);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 }  // namespace
 
@@ -28,13 +21,13 @@ std::string pictureFolder() { return os::picturesFolder(); }
 ScreenshotResult saveScreenshot(const host::Framebuffer& fb, const std::string& folder,
                                 const std::string& program, std::time_t when) {
   ScreenshotResult result;
+  const os::LocalTime t = os::localTimeAt(when);
   char stamp[32];
-  tm local{};
-  localtime_r(&when, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   const std::string stem = "poplab-" + program + "-" + stamp + "-";
 
-  WholeFile file(folder, ".poplab-" + program + "-XXXXXX.part", fileMode());
+  os::WholeFile file(folder, ".poplab-" + program + "-XXXXXX.part", os::kUsualMode);
   file.write([&fb](std::FILE* out) { return writePng(fb, out); });
   int error = file.error();
   for (int n = 1; error == 0 && n <= kMaxNumber; ++n) {

@@ -1,4 +1,4 @@
-#include "platform/posix/WholeFile.h"
+#include "platform/os/WholeFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <utility>
 
-namespace poplab::platform {
+namespace poplab::os {
 
 namespace {
 
@@ -53,10 +53,18 @@ std::string uniqueName(std::string pattern) {
   return pattern;
 }
 
+mode_t modeOf(FileMode mode) {
+  if (mode != kUsualMode) return static_cast<mode_t>(mode);
+  const mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
-WholeFile::WholeFile(std::string folder, std::string hiddenName, mode_t mode)
+WholeFile::WholeFile(std::string folder, std::string hiddenName, FileMode fileMode)
     : folder_(std::move(folder)), hiddenName_(std::move(hiddenName)) {
+  const mode_t mode = modeOf(fileMode);
   // Without /proc only privileged users can name an unnamed file: a hidden one then.
   const bool unnamed = access("/proc/self/fd", X_OK) == 0;
   if (unnamed) fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -159,4 +167,4 @@ int WholeFile::replace(const std::string& name) {
   return 0;
 }
 
-}  // namespace poplab::platform
+}  // namespace poplab::os

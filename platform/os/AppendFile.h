@@ -4,14 +4,15 @@
 // that is taken back if it did not land whole (a full disk): no torn record, no earlier one lost.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace poplab::platform {
+#include "platform/os/WholeFile.h"
+
+namespace poplab::os {
 
 class AppendFile {
  public:
@@ -25,7 +26,7 @@ class AppendFile {
 
   // Opens `path` for reading and appending, made empty with `mode` if missing. A link, a
   // folder, a FIFO or a device is not a plain file; Failed: see error().
-  Opened open(const std::string& path, mode_t mode);
+  Opened open(const std::string& path, FileMode mode);
   // The errno of the last step that failed.
   int error() const { return error_; }
 
@@ -34,9 +35,9 @@ class AppendFile {
   // file system without locks counts as locked.
   bool lock(std::chrono::milliseconds patience);
   // Its size now; nothing on failure.
-  std::optional<off_t> size();
+  std::optional<std::int64_t> size();
   // Its first `size` bytes (fewer if it is shorter); nothing on failure.
-  std::optional<std::string> read(off_t size);
+  std::optional<std::string> read(std::int64_t size);
   // Appends `text` by one write and flushes it to the disk; false if it did not land whole,
   // and then whatever part of it landed is taken back.
   bool append(std::string_view text);
@@ -46,4 +47,4 @@ class AppendFile {
   int error_ = 0;
 };
 
-}  // namespace poplab::platform
+}  // namespace poplab::os

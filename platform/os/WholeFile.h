@@ -3,20 +3,23 @@
 // disk, and only then given its name. A file never named leaves nothing behind.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace poplab::platform {
+namespace poplab::os {
+
+// A file's permissions as POSIX writes them (0644: the owner may write it, everyone read it); a
+// system without them keeps its own. kUsualMode: what a new file gets by default (the umask's).
+using FileMode = int;
+inline constexpr FileMode kUsualMode = -1;
 
 class WholeFile {
  public:
   // Begins a file in `folder` with permissions `mode`. `hiddenName` is the hidden temporary's
   // name where one is needed, its "XXXXXX" made unique: ".picture-XXXXXX.part".
-  WholeFile(std::string folder, std::string hiddenName, mode_t mode);
+  WholeFile(std::string folder, std::string hiddenName, FileMode mode);
   ~WholeFile();
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
@@ -48,4 +51,4 @@ class WholeFile {
   int error_ = 0;
 };
 
-}  // namespace poplab::platform
+}  // namespace poplab::os
