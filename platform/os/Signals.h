@@ -3,6 +3,9 @@
 // the wait at once however long it was to be.
 #pragma once
 
+#include <functional>
+#include <thread>
+
 #include "platform/os/Wake.h"
 
 namespace poplab::os {
@@ -21,5 +24,9 @@ int caughtSignal();
 // came, caught or held. replaceProcess() lets them go.
 void holdSignals();
 int heldSignal();
+
+// Runs `body` on a thread of its own that the system's requests never land on: they are the
+// program's own thread's to take, where its sleep watches for them.
+std::thread threadWithoutSignals(std::function<void()> body);
 
 }  // namespace poplab::os

@@ -1,7 +1,6 @@
 #include "platform/posix/BackgroundWorker.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+
+#include "platform/os/Signals.h"
 
 namespace poplab::platform {
 
@@ -26,18 +27,7 @@ BackgroundWorker::~BackgroundWorker() { finish(kNoDeadline); }
 void BackgroundWorker::post(std::function<void()> job) {
   std::lock_guard lock(state_->mutex);
   state_->jobs.push_back(std::move(job));
-  if (!thread_.joinable()) {
-    // The program's signals are the program's to take, on its own thread: the new thread starts
-    // with them blocked.
-    sigset_t mask, old;
-    sigemptyset(&mask);
-    sigaddset(&mask, SIGINT);
-    sigaddset(&mask, SIGTERM);
-    sigaddset(&mask, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &mask, &old);
-    thread_ = std::thread(work, state_);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
+  if (!thread_.joinable()) thread_ = os::threadWithoutSignals([state = state_] { work(state); });
   state_->changed.notify_all();
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/posix/SignalsAtExec.h"
 
@@ -64,6 +65,17 @@ int heldSignal() {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP})
     if (sigismember(&gCaught, sig) && sigismember(&held, sig)) return sig;
   return 0;
+}
+
+std::thread threadWithoutSignals(std::function<void()> body) {
+  // The new thread starts with the signal mask of the one that makes it.
+  sigset_t mask, old;
+  sigemptyset(&mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&mask, sig);
+  pthread_sigmask(SIG_BLOCK, &mask, &old);
+  std::thread thread(std::move(body));
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return thread;
 }
 
 void releaseSignalsForExec() {
