@@ -23,7 +23,7 @@ std::vector<int> waitForResults(WorkerResults<int>& results, std::size_t count, 
   std::vector<int> got;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (got.size() < count && std::chrono::steady_clock::now() < giveUp) {
-    pollfd ready{results.wakeFd(), POLLIN, 0};
+    pollfd ready{static_cast<int>(results.waitable()), POLLIN, 0};
     if (poll(&ready, 1, 100) < 0) break;
     for (const int r : results.take()) got.push_back(r);
   }
@@ -51,7 +51,7 @@ TEST(BackgroundWorker, DoesTheJobsInOrderOffTheCallersThreadAwayFromTheProgramsS
   std::vector<int> expected(50);
   for (int k = 0; k < 50; ++k) expected[static_cast<std::size_t>(k)] = k;
   EXPECT_EQ(waitForResults(*results, 50, 20), expected);
-  EXPECT_FALSE(readable(results->wakeFd()));  // nothing more to take
+  EXPECT_FALSE(readable(static_cast<int>(results->waitable())));  // nothing more to take
   // The caller's own signals are as they were.
   sigset_t mine;
   pthread_sigmask(SIG_BLOCK, nullptr, &mine);

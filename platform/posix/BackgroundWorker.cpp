@@ -1,8 +1,5 @@
 #include "platform/posix/BackgroundWorker.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -74,30 +71,6 @@ bool BackgroundWorker::finish(double seconds) {
     state_ = std::make_shared<State>();
   }
   return done;
-}
-
-WakePipe::WakePipe() {
-  if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) fds_[0] = fds_[1] = -1;
-}
-
-WakePipe::~WakePipe() {
-  for (const int fd : fds_)
-    if (fd >= 0) close(fd);
-}
-
-void WakePipe::raise() {
-  if (fds_[1] < 0) return;
-  // A full pipe is readable already.
-  const char byte = 1;
-  const ssize_t written = ::write(fds_[1], &byte, 1);
-  static_cast<void>(written);
-}
-
-void WakePipe::clear() {
-  if (fds_[0] < 0) return;
-  char bytes[64];
-  while (::read(fds_[0], bytes, sizeof bytes) > 0) {
-  }
 }
 
 }  // namespace poplab::platform

@@ -1,7 +1,7 @@
 // Work kept off the program's own thread, so that a slow or stalled disk (a network home, a USB
 // stick, a frozen file system) never holds up the program's pauses or its window: one thread
 // does the jobs in the order they were asked. What the jobs hand back waits in WorkerResults
-// until the owner's thread takes it, with a descriptor the owner's wait can watch.
+// until the owner's thread takes it, with a wake-up (os::Wakeup) the owner's sleep can wait on.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/os/Wake.h"
 
 namespace poplab::platform {
 
@@ -41,22 +43,6 @@ class BackgroundWorker {
   std::thread thread_;
 };
 
-// A pipe that is readable once raised, until cleared; -1 when it could not be made.
-class WakePipe {
- public:
-  WakePipe();
-  ~WakePipe();
-  WakePipe(const WakePipe&) = delete;
-  WakePipe& operator=(const WakePipe&) = delete;
-
-  int fd() const { return fds_[0]; }
-  void raise();
-  void clear();
-
- private:
-  int fds_[2] = {-1, -1};
-};
-
 // What a worker's jobs hand back, put from any thread and taken on the owner's. Jobs hold it by
 // a shared_ptr: a job left behind at the end still has somewhere to put its result.
 template <class T>
@@ -65,13 +51,13 @@ class WorkerResults {
   void put(T result) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(result));
-    wake_.raise();
+    wake_.ring();
   }
-  // Readable while results wait; -1 if the pipe could not be made (then look often).
-  int wakeFd() const { return wake_.fd(); }
+  // Ready while results wait; kNoWaitable if the system gave nothing to wait on (then look often).
+  os::Waitable waitable() const { return wake_.waitable(); }
   // What was put since the last look, oldest first.
   std::vector<T> take() {
-    // Cleared under the lock it is raised under: a readable pipe always means a result.
+    // Cleared under the lock it is rung under: a ready wake-up always means a result.
     std::lock_guard lock(mutex_);
     wake_.clear();
     return std::exchange(items_, {});
@@ -80,7 +66,7 @@ class WorkerResults {
  private:
   std::mutex mutex_;
   std::vector<T> items_;
-  WakePipe wake_;
+  os::Wakeup wake_;
 };
 
 }  // namespace poplab::platform

@@ -25,7 +25,7 @@ class ScreenshotWriter {
   // Saves a copy of `framebuffer` as it is now; returns at once.
   void save(const host::Framebuffer& framebuffer, std::string folder, std::string program, std::time_t when);
   // Readable while results wait to be taken; -1 if the pipe could not be made (then look often).
-  int wakeFd() const { return results_->wakeFd(); }
+  int wakeFd() const { return static_cast<int>(results_->waitable()); }
   // The saves finished since the last look, oldest first.
   std::vector<Done> takeResults() { return results_->take(); }
   // Before the program ends (or its window closes): waits up to `seconds` for the saves asked
