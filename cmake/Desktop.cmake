@@ -4,24 +4,48 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-find_package(X11 REQUIRED)
+option(POPLAB_X11
+  "Use X11 where it is found (the window's real place, titles for older window managers, kiosks)" ON)
+if(POPLAB_X11)
+  find_package(X11)
+endif()
 
 # PNG files of the framebuffer, with libpng.
 add_library(poplab_png STATIC platform/Png.cpp)
 target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 
-# What the desktop host asks of a POSIX system: program files, screenshot files (written on a
-# thread of their own), signals, the user's folders and the terminal's language. Neither SDL
-# nor X11.
+# The desktop's part of the operating system (platform/os/): program files and the hand-over to
+# the next one, signals, sleeping until something is ready, the display the session names, the
+# user's folders, files written whole and files appended to under a lock.
 find_package(Threads REQUIRED)
-add_library(poplab_posix STATIC platform/posix/ProgramFile.cpp platform/posix/ScreenshotFile.cpp
-  platform/posix/ScreenshotWriter.cpp platform/posix/SignalWake.cpp platform/sdl/WindowFit.cpp
-  platform/posix/UserDirs.cpp platform/posix/TerminalMessages.cpp desktop/JournalFile.cpp)
-target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png Threads::Threads)
+target_sources(poplab_os PRIVATE ${POPLAB_OS_DESKTOP_SOURCES})
+target_link_libraries(poplab_os PUBLIC Threads::Threads)
+
+# Every text the desktop shows besides the programs' screens, in one place; it needs nothing.
+add_library(poplab_desktop_texts STATIC texts/DesktopTexts.cpp)
+target_include_directories(poplab_desktop_texts PUBLIC ${CMAKE_SOURCE_DIR})
+
+# What else the desktop asks of a POSIX system: screenshot files, a worker thread for the files,
+# the terminal's language. Neither SDL nor X11.
+add_library(poplab_posix STATIC platform/posix/ScreenshotFile.cpp platform/posix/ScreenshotWriter.cpp
+  platform/sdl/WindowFit.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp)
+target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
+
+# The window system underneath SDL: X11's where the build has it, else SDL alone.
+if(X11_FOUND)
+  set(POPLAB_WINDOW_SYSTEM x11)
+  add_library(poplab_window_system STATIC platform/x11/X11WindowSystem.cpp)
+  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2 PRIVATE X11::X11)
+else()
+  set(POPLAB_WINDOW_SYSTEM plain)
+  message(STATUS "X11 not used: the window host speaks SDL alone")
+  add_library(poplab_window_system STATIC platform/sdl/PlainWindowSystem.cpp)
+  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2)
+endif()
 
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
-  platform/sdl/WindowFit.cpp platform/sdl/X11Window.cpp)
-target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix PkgConfig::SDL2 X11::X11)
+  platform/sdl/WindowFit.cpp)
+target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix poplab_window_system PkgConfig::SDL2)
 
 add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)
 target_link_libraries(poplab_headless PUBLIC poplab_platform poplab_experiment poplab_journal)
@@ -48,6 +72,8 @@ add_custom_command(
 add_custom_target(icons ALL DEPENDS ${POPLAB_ICONS})
 add_library(poplab_window_icon STATIC ${POPLAB_WINDOW_ICON_CPP})
 target_link_libraries(poplab_window_icon PUBLIC poplab_platform)
+# One target draws the icon: two that both made it would write the same files at once under -j.
+add_dependencies(poplab_window_icon icons)
 
 # The three desktop programs: one main each, all of them the same window around another program.
 add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)

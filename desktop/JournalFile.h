@@ -1,32 +1,32 @@
 // The desktop's journal: one CSV for each experiment in a folder, and the class's chart beside
 // it as an SVG.
 //
-// A run's row is appended whole or not at all, under a lock that other programs honour: a
-// failed or short write is taken back, so no torn row and no earlier row lost, also on a full
-// disk. A file that cannot be read as a journal (edited into another table, another
-// separator, not a plain file, held locked by another program) is never rewritten: a new
-// journal is begun beside it ("Дафнии (2).csv"). The chart is written to a new file and put in
-// place by rename, so a reader never sees half a picture.
+// A run's row is appended whole or not at all, under a lock that other programs honour
+// (AppendFile): a failed or short write is taken back, so no torn row and no earlier row lost,
+// also on a full disk. A file that cannot be read as a journal (edited into another table,
+// another separator, not a plain file, held locked by another program) is never rewritten: a
+// new journal is begun beside it ("Дафнии (2).csv"). The chart is written whole before it takes
+// the old one's place (WholeFile), so a reader never sees half a picture.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "experiment/RunJournal.h"
 #include "journal/Run.h"
+#include "platform/posix/BackgroundWorker.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
 
 struct JournalWrite {
   bool kept = false;
-  std::string fileName;     // the CSV the row went to (or was to go to)
-  std::string besideWhy;    // why a journal was begun beside the first one; empty if not
-  int error = 0;            // errno of what failed
-  std::string chartFailed;  // the chart was not updated: why, for the user
+  std::string fileName;  // the CSV the row went to (or was to go to)
+  // Why a journal was begun beside the first one, and the first one's name.
+  texts::JournalBeside beside = texts::JournalBeside::None;
+  std::string firstFileName;
+  int error = 0;       // errno of what failed
+  int chartError = 0;  // the chart was not updated: the errno of why
 };
 
 // Where the journals are: "poplab" in the user's documents folder (~/Документы on a Russian
@@ -42,8 +42,8 @@ JournalWrite appendToJournal(const std::string& folder, journal::Experiment expe
 // "опыт не записан в журнал: <причина>".
 std::string journalMessage(const JournalWrite& write);
 
-// Runs kept off the program's thread: keep() returns at once; each result is said through
-// `say` (from the writing thread).
+// Runs kept off the program's thread (BackgroundWorker): keep() returns at once; each result is
+// said through `say` (from the writing thread).
 class JournalFile final : public experiment::RunJournal {
  public:
   JournalFile(journal::Experiment experiment, std::string folder,
@@ -53,20 +53,15 @@ class JournalFile final : public experiment::RunJournal {
   JournalFile& operator=(const JournalFile&) = delete;
 
   void keep(const std::array<std::int16_t, 20>& counts) override;
-  // Returns once every run kept so far is written (or has failed): before the program ends.
+  // Returns once every run kept so far is written (or has failed), however long the disk takes:
+  // a finished run is the class's data. Before the program ends; the destructor does the same.
   void finish();
 
  private:
-  void work();
-
   journal::Experiment experiment_;
   std::string folder_;
   std::function<void(const std::string&)> say_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<journal::Run> queue_;
-  bool busy_ = false, stopping_ = false;
-  std::thread worker_;
+  BackgroundWorker worker_;
 };
 
 }  // namespace poplab::platform

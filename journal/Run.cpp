@@ -1,14 +1,12 @@
 #include "journal/Run.h"
 
-#include <ctime>
+#include "platform/os/LocalTime.h"
 
 namespace poplab::journal {
 
 Stamp localStampNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  const os::LocalTime t = os::localTimeNow();
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 }  // namespace poplab::journal

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "desktop/JournalFile.h"
+#include "texts/DesktopTexts.h"
 
 int main() {
   const std::string folder = poplab::platform::journalFolder();
@@ -17,7 +17,6 @@ int main() {
   // The folder as one argument, no shell: whatever its name, it is only a name.
   char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(folder.c_str()), nullptr};
   execvp("xdg-open", argv);
-  std::fprintf(stderr, "poplab: не удалось открыть папку журнала %s: %s\n", folder.c_str(),
-               std::strerror(errno));
+  std::fprintf(stderr, "%s\n", poplab::texts::journalFolderNotOpened(folder, errno).c_str());
   return 1;
 }

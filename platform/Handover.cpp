@@ -1,7 +1,8 @@
 #include "platform/Handover.h"
 
 #include <charconv>
-#include <cstdlib>
+
+#include "platform/os/Environment.h"
 
 namespace poplab::platform {
 
@@ -104,11 +105,8 @@ Handover decodeHandover(std::string_view text) {
 }
 
 Handover takeHandoverFromEnvironment() {
-  const char* value = std::getenv(kHandoverVariable);
-  Handover h;
-  if (value) h = decodeHandover(value);
-  unsetenv(kHandoverVariable);
-  return h;
+  const auto value = os::takeVariable(kHandoverVariable);
+  return value ? decodeHandover(*value) : Handover{};
 }
 
 }  // namespace poplab::platform

@@ -3,14 +3,15 @@
 // desktop; among the files the page has handed to the browser).
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
+
+#include "platform/os/LocalTime.h"
 
 namespace poplab::platform {
 
 // "poplab-fleapop-20261223-174601-1.png"
-inline std::string screenshotName(std::string_view program, const std::tm& local, int n) {
+inline std::string screenshotName(std::string_view program, const os::LocalTime& local, int n) {
   auto two = [](std::string& text, int v) {
     text += static_cast<char>('0' + v / 10 % 10);
     text += static_cast<char>('0' + v % 10);
@@ -18,13 +19,13 @@ inline std::string screenshotName(std::string_view program, const std::tm& local
   std::string name = "poplab-";
   name += program;
   name += '-';
-  name += std::to_string(local.tm_year + 1900);
-  two(name, local.tm_mon + 1);
-  two(name, local.tm_mday);
+  name += std::to_string(local.year);
+  two(name, local.month);
+  two(name, local.day);
   name += '-';
-  two(name, local.tm_hour);
-  two(name, local.tm_min);
-  two(name, local.tm_sec);
+  two(name, local.hour);
+  two(name, local.minute);
+  two(name, local.second);
   name += '-';
   name += std::to_string(n);
   return name + ".png";

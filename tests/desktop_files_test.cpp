@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,16 +16,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/Png.h"
-#include "platform/posix/ProgramFile.h"
+#include "platform/os/ProgramFiles.h"
+#include "platform/os/WholeFile.h"
 #include "platform/posix/ScreenshotFile.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/WindowFit.h"
+#include "texts/DesktopTexts.h"
 
 using namespace poplab::platform;
 using namespace poplab::host;
+using poplab::texts::screenshotFailureForUser;
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,6 +208,57 @@ TEST(ScreenshotWriter, SavesInOrderWakesTheProgramAndFinishesWhatWasAsked) {
   EXPECT_EQ(image.height, 200);
 }
 
+// Where an unnamed file cannot be given a name (here no /proc, as in a bare chroot), a hidden
+// temporary one is written instead: a name still appears only for a whole file and never over a
+// name that is taken, a file takes another's place whole, and one never named leaves nothing.
+TEST(WholeFile, WithoutUnnamedFilesAHiddenTemporaryIsUsedAndLeftNowhere) {
+  TempFolder folder;
+  const std::string a = folder.path() + "/a.txt", b = folder.path() + "/b.txt";
+  std::ofstream(a) << "old";
+  const auto contents = [](const std::string& path) {
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+  };
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A mount namespace of its own, without /proc.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        umount2("/proc", MNT_DETACH) != 0 || access("/proc/self/fd", F_OK) == 0)
+      _exit(77);
+    {
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      EXPECT_EQ(file.error(), 0);
+      const std::vector<std::string> writing = folder.names();
+      EXPECT_EQ(writing.size(), 2u);
+      EXPECT_EQ(writing.front().rfind(".a-", 0), 0u) << writing.front();
+      EXPECT_TRUE(file.write("new"));
+      EXPECT_EQ(file.nameAsNew("a.txt"), EEXIST);
+      EXPECT_EQ(file.nameAsNew("b.txt"), 0);
+    }
+    EXPECT_EQ(contents(a), "old");
+    EXPECT_EQ(contents(b), "new");
+    {
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      EXPECT_TRUE(file.write("newer"));
+      EXPECT_EQ(file.replace("a.txt"), 0);
+    }
+    EXPECT_EQ(contents(a), "newer");
+    {
+      poplab::os::WholeFile file(folder.path(), ".a-XXXXXX.part", 0644);
+      EXPECT_TRUE(file.write("never named"));
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "a mount namespace without /proc needs root";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's failures above";
+}
+
 // A PNG cut short anywhere (in its header, in its image data) is refused with a message, and
 // nothing of the half-read picture is kept or leaked.
 TEST(PngFile, ACutShortFileIsRefused) {
@@ -256,7 +313,7 @@ TEST(ProgramFile, OnlyARegularFileTheUserMayExecuteCanRunAndNothingBlocks) {
       {"missing", ENOENT},
       {"program/below-a-file", ENOTDIR},
   };
-  for (const auto& c : cases) EXPECT_EQ(probeProgramFile(dir + "/" + c.name), c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(poplab::os::probeProgramFile(dir + "/" + c.name), c.error) << c.name;
 }
 
 TEST(WindowFit, AHandedOverWindowStaysOnTheDesktopAndWithinItsSize) {

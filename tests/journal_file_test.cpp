@@ -196,6 +196,31 @@ TEST(JournalFile, AFullDiskKeepsEveryEarlierRowAndLeavesNoTornRow) {
   EXPECT_EQ(runsIn(path), runs);
 }
 
+// A disk with room for a row in the journal's last page but none for a new chart: the run is
+// kept and the title says the chart was not redrawn; the old chart stays whole, and no part of
+// the new one is left anywhere.
+TEST(JournalFile, AFullDiskKeepsTheRowThatFitsAndTheOldChartWhole) {
+  TempFolder temp;
+  if (!temp.mountSmall("16k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
+  ASSERT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(1)).kept);
+  const std::string chart = contents(temp.path() + "/Дафнии.svg");
+  {
+    std::ofstream filler(temp.path() + "/filler", std::ios::binary);
+    const std::string block(512, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  const auto w = appendToJournal(temp.path(), Experiment::Daphnia, runOf(2));
+  EXPECT_TRUE(w.kept);
+  EXPECT_EQ(journalMessage(w), "опыт записан в журнал: Дафнии.csv; график не обновлён: нет места на диске");
+  EXPECT_EQ(runsIn(temp.path() + "/Дафнии.csv"), (std::vector<JRun>{runOf(1), runOf(2)}));
+  EXPECT_EQ(contents(temp.path() + "/Дафнии.svg"), chart);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(temp.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "Дафнии.csv", "Дафнии.svg"}));
+}
+
 TEST(JournalFile, AReadOnlyDiskOrAFolderThatCannotBeMadeIsSaidAndChangesNothing) {
   TempFolder temp;
   if (!temp.mountSmall("64k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);

@@ -2,14 +2,15 @@
 // names it.
 #include <gtest/gtest.h>
 
-#include "platform/posix/TerminalMessages.h"
+#include "platform/posix/TerminalLanguage.h"
+#include "texts/DesktopTexts.h"
 
 namespace {
 
-using poplab::platform::TerminalLanguage;
 using poplab::platform::terminalLanguageFor;
-using poplab::platform::WindowFailure;
-using poplab::platform::windowFailureMessage;
+using poplab::texts::TerminalLanguage;
+using poplab::texts::WindowFailure;
+using poplab::texts::windowFailureMessage;
 
 TEST(TerminalMessages, LanguageFromTheLocale) {
   constexpr auto ru = TerminalLanguage::Russian;

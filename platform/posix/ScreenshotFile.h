@@ -1,7 +1,5 @@
-// Saving the exact screen as a PNG file, whole or not at all: the picture is written to a file
-// without a name (or, where the file system cannot do that, to a hidden temporary one), and
-// gets its name only once it is complete, never through a name that exists already, be it a
-// file or a link.
+// Saving the exact screen as a PNG file, whole or not at all (WholeFile): it gets its name only
+// once it is complete, never through a name that exists already, be it a file or a link.
 #pragma once
 
 #include <ctime>
@@ -23,9 +21,5 @@ struct ScreenshotResult {
 // Saves as `folder`/poplab-<program>-<YYYYMMDD-HHMMSS>-<n>.png, the first n from 1 whose name is free.
 ScreenshotResult saveScreenshot(const host::Framebuffer& framebuffer, const std::string& folder,
                                 const std::string& program, std::time_t when);
-
-// Why it was not saved, in a few words for the user (Russian) and for stderr (English).
-std::string screenshotFailureForUser(int error);
-std::string screenshotFailureForLog(int error);
 
 }  // namespace poplab::platform

@@ -4,16 +4,13 @@
 // the program's own thread, to be confirmed where the user looks.
 #pragma once
 
-#include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/Framebuffer.h"
+#include "platform/posix/BackgroundWorker.h"
 #include "platform/posix/ScreenshotFile.h"
 
 namespace poplab::platform {
@@ -25,43 +22,20 @@ class ScreenshotWriter {
     ScreenshotResult result;
   };
 
-  ScreenshotWriter();
-  ~ScreenshotWriter();
-  ScreenshotWriter(const ScreenshotWriter&) = delete;
-  ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
-
   // Saves a copy of `framebuffer` as it is now; returns at once.
   void save(const host::Framebuffer& framebuffer, std::string folder, std::string program, std::time_t when);
   // Readable while results wait to be taken; -1 if the pipe could not be made (then look often).
-  int wakeFd() const { return state_->pipe[0]; }
+  int wakeFd() const { return static_cast<int>(results_->waitable()); }
   // The saves finished since the last look, oldest first.
-  std::vector<Done> takeResults();
+  std::vector<Done> takeResults() { return results_->take(); }
   // Before the program ends (or its window closes): waits up to `seconds` for the saves asked
   // for. A save still stuck after that is left to end with the process (an unnamed file leaves
   // nothing behind). Saves asked for afterwards are made as before.
-  void finish(double seconds);
+  void finish(double seconds) { worker_.finish(seconds); }
 
  private:
-  struct Job {
-    host::Framebuffer framebuffer;
-    std::string folder, program;
-    std::time_t when;
-  };
-  // Shared with the thread, which may outlive this object when a save is stuck at the end.
-  struct State {
-    State();
-    ~State();
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Job> jobs;
-    std::vector<Done> done;
-    bool busy = false, stopping = false;
-    int pipe[2] = {-1, -1};
-  };
-  static void work(const std::shared_ptr<State>& state);
-
-  std::shared_ptr<State> state_;
-  std::thread worker_;
+  std::shared_ptr<WorkerResults<Done>> results_ = std::make_shared<WorkerResults<Done>>();
+  BackgroundWorker worker_;
 };
 
 }  // namespace poplab::platform

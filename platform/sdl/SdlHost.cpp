@@ -1,15 +1,8 @@
 #include "platform/sdl/SdlHost.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <utility>
@@ -17,14 +10,19 @@
 #include "host/ExecFailure.h"
 #include "host/ProgramEnd.h"
 #include "platform/PcKeyboard.h"
-#include "platform/posix/ProgramFile.h"
+#include "platform/os/LocalTime.h"
+#include "platform/os/ProgramFiles.h"
+#include "platform/os/ReplaceProcess.h"
+#include "platform/os/Signals.h"
 #include "platform/posix/ScreenshotFile.h"
-#include "platform/posix/SignalWake.h"
-#include "platform/posix/TerminalMessages.h"
+#include "platform/posix/TerminalLanguage.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/X11Window.h"
+#include "platform/sdl/WindowSystem.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
+
+using texts::WindowFailure;
 
 namespace {
 
@@ -37,7 +35,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kConfirmSeconds = 5.0;  // how long a confirmation stays in the title
 // At the end, how long a screenshot still being written may hold it up.
 constexpr double kScreenshotFinishSeconds = 2.0;
-// Without a display connection to watch (not X11), a sleep looks at signals this often.
+// Without a display connection to watch (SDL alone, or Wayland), a sleep looks at signals this often.
 constexpr int kUnwatchedSleepMs = 100;
 
 unsigned modifiersOf(Uint16 mod) {
@@ -55,19 +53,6 @@ char32_t layoutCharOf(SDL_Keycode sym) {
   return (sym & SDLK_SCANCODE_MASK) || sym <= 0 ? 0 : static_cast<char32_t>(sym);
 }
 
-// The three programs stand side by side: "./fleapop" is the file beside this program's own
-// file, wherever the current folder is (an installed launcher started from a home folder must
-// not run a fleapop that happens to stand there). Without /proc, the name as it stands.
-std::string besideThisProgram(const std::string& path) {
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return path;
-  self.resize(static_cast<std::size_t>(n));
-  const auto slash = self.find_last_of('/');
-  if (slash == std::string::npos) return path;
-  return self.substr(0, slash + 1) + path.substr(path.find_last_of('/') + 1);
-}
-
 // A failed write to stderr (closed, or a full pipe) is no reason to stop.
 void logLine(const std::string& line) {
   std::cerr.clear();
@@ -76,13 +61,13 @@ void logLine(const std::string& line) {
 }
 
 void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
-  logLine(windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
+  logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
 }
 
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const ProgramIdentity& identity) {
-  signals::install();
+  os::catchSignals();
   WindowFailure failure = WindowFailure::Other;
   std::string cause;
   if (!sdlwindow::startVideo(failure, cause)) {
@@ -105,11 +90,10 @@ std::unique_ptr<SdlHost> SdlHost::open(const ProgramIdentity& identity) {
 
 SdlHost::SdlHost(ProgramIdentity identity, SDL_Window* window, Handover handover)
     : identity_(std::move(identity)), window_(window), handover_(std::move(handover)) {
-  displayFd_ = x11::connectionFd(window_);
+  display_ = windowsystem::displayWaitable(window_);
   windowed_ = handover_.window ? *handover_.window : placement();
   windowed_.fullscreen = false;
-  if (pipe2(announcedWake_, O_CLOEXEC | O_NONBLOCK) != 0) announcedWake_[0] = announcedWake_[1] = -1;
-  if (handover_.window && handover_.window->fullscreen && !x11::hasWindowManager(window_))
+  if (handover_.window && handover_.window->fullscreen && !windowsystem::hasWindowManager(window_))
     setKioskFullscreen(true);
 }
 
@@ -120,7 +104,7 @@ void SdlHost::closeDown() {
   screenshots_.finish(kScreenshotFinishSeconds);
   // A window destroyed from outside cannot be hidden: SDL would wait for its unmapping for ever.
   // The connection closes with the process.
-  if (!x11::windowDestroyed()) {
+  if (!windowsystem::windowDestroyed()) {
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -132,17 +116,11 @@ void SdlHost::announce(std::string text) {
     std::lock_guard lock(announcedMutex_);
     announced_ = std::move(text);
   }
-  if (announcedWake_[1] >= 0) {
-    const char byte = 1;
-    const ssize_t written = ::write(announcedWake_[1], &byte, 1);  // a full pipe wakes already
-    static_cast<void>(written);
-  }
+  announcedWake_.ring();
 }
 
 void SdlHost::showAnnounced() {
-  char drain[64];
-  while (announcedWake_[0] >= 0 && ::read(announcedWake_[0], drain, sizeof drain) > 0) {
-  }
+  announcedWake_.clear();
   std::string text;
   {
     std::lock_guard lock(announcedMutex_);
@@ -157,11 +135,8 @@ double SdlHost::now() {
 }
 
 double SdlHost::timeOfDay() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+  const os::LocalTime t = os::localTimeNow();
+  return t.hour * 3600.0 + t.minute * 60.0 + t.second + static_cast<double>(t.nanosecond) / 1e9;
 }
 
 bool SdlHost::pollEvents() {
@@ -190,7 +165,7 @@ void SdlHost::sleepUntil(double deadline) {
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
   const double left = deadline < 0 ? -1 : std::max(0.0, deadline - now());
-  if (displayFd_ < 0) {
+  if (display_ == os::kNoWaitable) {
     // No connection to watch: SDL's own wait, looking at signals now and then.
     const int ms =
         left < 0 ? kUnwatchedSleepMs : std::min(kUnwatchedSleepMs, static_cast<int>(std::ceil(left * 1000)));
@@ -200,23 +175,16 @@ void SdlHost::sleepUntil(double deadline) {
     return;
   }
   // Asleep until the display has something for us or a signal came: no periodic wake-up.
-  pollfd fds[4] = {{displayFd_, POLLIN, 0},
-                   {signals::wakeFd(), POLLIN, 0},
-                   {screenshots_.wakeFd(), POLLIN, 0},
-                   {announcedWake_[0], POLLIN, 0}};
-  timespec timeout{};
-  if (left >= 0) {
-    timeout.tv_sec = static_cast<time_t>(left);
-    timeout.tv_nsec = static_cast<long>((left - static_cast<double>(timeout.tv_sec)) * 1e9);
-  }
-  ppoll(fds, 4, left < 0 ? nullptr : &timeout, nullptr);
+  const os::Waitable sources[] = {display_, os::signalWaitable(), screenshots_.wakeFd(),
+                                  announcedWake_.waitable()};
+  os::sleepUntilReady(sources, left);
   checkSignals();
 }
 
 void SdlHost::checkSignals() {
-  if (const int sig = signals::pending()) endFromOutside(128 + sig);
+  if (const int sig = os::caughtSignal()) endFromOutside(128 + sig);
   // Destroyed from outside: as if closed.
-  if (x11::windowDestroyed()) endFromOutside(0);
+  if (windowsystem::windowDestroyed()) endFromOutside(0);
 }
 
 void SdlHost::endFromOutside(int status) { throw host::ProgramEnd{status, std::nullopt}; }
@@ -226,7 +194,7 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_QUIT:
       endFromOutside(0);
     case SDL_SYSWMEVENT:
-      if (x11::windowDestroyed(event)) endFromOutside(0);
+      if (windowsystem::windowDestroyed(event)) endFromOutside(0);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -278,14 +246,14 @@ void SdlHost::onText(const char* utf8) {
 }
 
 void SdlHost::present(const host::Framebuffer& fb) {
-  if (!window_ || x11::windowDestroyed()) return;
+  if (!window_ || windowsystem::windowDestroyed()) return;
   if (!picture_.draw(window_, fb)) redrawSoon();
 }
 
 void SdlHost::toggleFullscreen() {
   const bool full = fullscreen();
   if (!full) windowed_ = placement();
-  if (x11::hasWindowManager(window_)) {
+  if (windowsystem::hasWindowManager(window_)) {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     // No window manager to ask (a kiosk): the window itself covers its screen, as a borderless
@@ -304,7 +272,7 @@ void SdlHost::setKioskFullscreen(bool on) {
   SDL_Rect to{windowed_.x, windowed_.y, windowed_.width, windowed_.height};
   if (on) SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &to);
   SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
-  if (x11::moveResize(window_, to.x, to.y, to.w, to.h)) kioskFullscreen_ = on;
+  if (windowsystem::moveResize(window_, to.x, to.y, to.w, to.h)) kioskFullscreen_ = on;
 }
 
 void SdlHost::saveScreenshot() {
@@ -317,29 +285,28 @@ void SdlHost::saveScreenshot() {
 void SdlHost::confirmScreenshots() {
   for (const auto& [folder, r] : screenshots_.takeResults()) {
     if (r.saved) {
-      confirm("снимок сохранён: " + r.fileName);
+      confirm(texts::screenshotSaved(r.fileName));
     } else {
-      confirm("снимок не сохранён: " + screenshotFailureForUser(r.error));
-      logLine(identity_.name + ": screenshot not saved in " + folder + ": " +
-              screenshotFailureForLog(r.error));
+      confirm(texts::screenshotNotSaved(r.error));
+      logLine(texts::screenshotNotSavedLog(identity_.name, folder, r.error));
     }
   }
 }
 
 void SdlHost::confirm(const std::string& text) {
-  x11::setTitle(window_, text.c_str());
+  windowsystem::setTitle(window_, text.c_str());
   titleRestoreAt_ = now() + kConfirmSeconds;
 }
 
 void SdlHost::restoreTitleIfDue() {
   if (titleRestoreAt_ < 0 || now() < titleRestoreAt_) return;
   titleRestoreAt_ = -1;
-  x11::setTitle(window_, identity_.windowTitle.c_str());
+  windowsystem::setTitle(window_, identity_.windowTitle.c_str());
 }
 
 WindowPlacement SdlHost::placement() const {
   WindowPlacement p;
-  if (const auto real = x11::placement(window_)) {
+  if (const auto real = windowsystem::placement(window_)) {
     p = *real;
   } else {
     SDL_GetWindowPosition(window_, &p.x, &p.y);
@@ -349,7 +316,7 @@ WindowPlacement SdlHost::placement() const {
   return p;
 }
 
-int SdlHost::probeFile(const std::string& path) { return probeProgramFile(besideThisProgram(path)); }
+int SdlHost::probeFile(const std::string& path) { return os::probeProgramFile(os::besideThisProgram(path)); }
 
 int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>& waitingKeys) {
   Handover next;
@@ -358,29 +325,22 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
   // A signal from here on ends the run: none is lost between the close and the exec.
-  signals::hold();
+  os::holdSignals();
   closeDown();
-  if (const int sig = signals::heldPending()) endFromOutside(128 + sig);
-  setenv(kHandoverVariable, encodeHandover(next).c_str(), 1);
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
-  const std::string file = besideThisProgram(path);
-  signals::releaseForExec();
-  execv(file.c_str(), argv);
-  const int error = errno;
-  signals::install();
+  if (const int sig = os::heldSignal()) endFromOutside(128 + sig);
+  const int error = os::replaceProcess(os::besideThisProgram(path), path.substr(path.find_last_of('/') + 1),
+                                       {kHandoverVariable, encodeHandover(next)});
   const host::ExecFailure failure = host::execFailureOf(error);
   logLine(std::string(failure.code) + "\n" + failure.text);
   // The system refused the file: the report goes where the user looks, in a window where this
   // one stood.
-  unsetenv(kHandoverVariable);
   WindowFailure why = WindowFailure::Other;
   std::string cause;
   SDL_Window* window =
       sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
   if (!window) endFromOutside(255);
   window_ = window;
-  displayFd_ = x11::connectionFd(window_);
+  display_ = windowsystem::displayWaitable(window_);
   picture_ = WindowPicture();
   redrawSoon();
   return error;

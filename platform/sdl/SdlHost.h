@@ -1,6 +1,7 @@
 // The real window: the framebuffer shown crisp in a resizable 4:3 window, the PC keyboard
 // mapped from SDL's events, waits that sleep until an event, a signal or their time comes, and
-// exec for the hand-over.
+// the hand-over to the next program. SDL alone: the system's part is platform/os/, the window
+// system's platform/sdl/WindowSystem.h.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include "host/HostLoop.h"
 #include "platform/Handover.h"
+#include "platform/os/Wake.h"
 #include "platform/posix/ScreenshotWriter.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
@@ -74,7 +76,7 @@ class SdlHost final : public host::HostLoop {
   ProgramIdentity identity_;
   SDL_Window* window_;
   Handover handover_;
-  int displayFd_ = -1;  // the display connection, watched while sleeping
+  os::Waitable display_ = os::kNoWaitable;  // the display connection, watched while sleeping
 
   WindowPicture picture_;
   WindowPlacement windowed_;    // the place and size before going fullscreen
@@ -83,8 +85,8 @@ class SdlHost final : public host::HostLoop {
   Uint16 textMods_ = 0;  // the modifiers of the last key-down, for its text event
   ScreenshotWriter screenshots_;
   std::mutex announcedMutex_;
-  std::string announced_;            // from announce(), not shown yet
-  int announcedWake_[2] = {-1, -1};  // readable once something was announced
+  std::string announced_;     // from announce(), not shown yet
+  os::Wakeup announcedWake_;  // rung once something was announced
 };
 
 }  // namespace poplab::platform

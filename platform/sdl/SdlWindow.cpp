@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/os/DisplaySession.h"
 #include "platform/sdl/WindowFit.h"
-#include "platform/sdl/X11Window.h"
+#include "platform/sdl/WindowSystem.h"
 
 namespace poplab::platform::sdlwindow {
+
+using texts::WindowFailure;
 
 namespace {
 
@@ -35,17 +38,19 @@ bool startVideo(WindowFailure& failure, std::string& detail) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Without a desktop, SDL would fall back to drawing nowhere; say so instead.
   const bool chosen = isSet("SDL_VIDEODRIVER");
-  if (!chosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+  const os::DisplaySession session = os::displaySession();
+  if (!chosen && !session.named) {
     failure = WindowFailure::NoDisplay;
     return false;
   }
   // With only an X display named, try no other kind of display (and print no other's errors).
-  if (!chosen && !isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  x11::installErrorHandler();
+  const bool xOnly = !chosen && !session.xOnly.empty();
+  if (xOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  windowsystem::prepare();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!chosen && !isSet("WAYLAND_DISPLAY")) {
+    if (xOnly) {
       failure = WindowFailure::CannotConnect;
-      detail = std::getenv("DISPLAY");
+      detail = session.xOnly;
     } else {
       failure = WindowFailure::Other;
       detail = SDL_GetError();
@@ -76,7 +81,7 @@ WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver)
 SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, std::string& cause) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Rect at{place.x, place.y, place.width, place.height};
-  if (place.fullscreen && x11::displayHasWindowManager()) {
+  if (place.fullscreen && windowsystem::displayHasWindowManager()) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   } else if (place.fullscreen) {
     // No window manager to make it fullscreen: a borderless window that covers its screen.
@@ -89,7 +94,7 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
     cause = SDL_GetError();
     return nullptr;
   }
-  x11::setTitle(window, identity.windowTitle.c_str());
+  windowsystem::setTitle(window, identity.windowTitle.c_str());
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (identity.iconSize > 0 &&
       identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
@@ -102,8 +107,8 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
   }
   // A window at a handed-over place stands exactly there.
   if (!SDL_WINDOWPOS_ISCENTERED(at.x) && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP))
-    x11::settleAt(window, at.x, at.y);
-  x11::watch(window);
+    windowsystem::settleAt(window, at.x, at.y);
+  windowsystem::watch(window);
   SDL_StartTextInput();
   return window;
 }

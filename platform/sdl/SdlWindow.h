@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Handover.h"
-#include "platform/posix/TerminalMessages.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
 
@@ -24,7 +24,7 @@ struct ProgramIdentity {
 namespace sdlwindow {
 
 // Starts SDL's video; on failure returns false with why and the detail it names.
-bool startVideo(WindowFailure& failure, std::string& detail);
+bool startVideo(texts::WindowFailure& failure, std::string& detail);
 // Where a new window stands: a handed-over place kept on this desktop and within its size, else
 // 4:3, four fifths of the screen's height (or width), at least 640x480, centred.
 WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver);

@@ -62,9 +62,7 @@ const std::string& ScreenshotRequests::file(int id) const {
 std::string ScreenshotRequests::name(int id, int n) const {
   const Request* r = find(id);
   if (!r) return {};
-  std::tm local{};
-  localtime_r(&r->when, &local);
-  return screenshotName(r->program, local, n);
+  return screenshotName(r->program, os::localTimeAt(r->when), n);
 }
 
 void ScreenshotRequests::release(int id) {

@@ -3,7 +3,7 @@
 # folder of the program's code has a floor here; a new folder must be given one.
 #   cmake -DSOURCE=<top of the tree> -P layers.cmake
 set(rooms
-  host=0
+  host=0 platform/os=0 texts=0
   console=1
   programs=2 journal=2
   experiment=3 launcher=3
@@ -11,7 +11,7 @@ set(rooms
   platform=5
   platform/posix=6
   platform/sdl=7 platform/web=7 platform/headless=7
-  appicon=8 page=8
+  appicon=8 page=8 platform/x11=8
   desktop=9
   start=10 fleapop=10 germpop=10 journalfolder=10 tools=10 tests=10
   bench=11)

@@ -1,4 +1,4 @@
-#include "platform/posix/ProgramFile.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,17 @@
 
 #include <cerrno>
 
-namespace poplab::platform {
+namespace poplab::os {
+
+std::string besideThisProgram(const std::string& path) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return path;
+  self.resize(static_cast<std::size_t>(n));
+  const auto slash = self.find_last_of('/');
+  if (slash == std::string::npos) return path;
+  return self.substr(0, slash + 1) + path.substr(path.find_last_of('/') + 1);
+}
 
 int probeProgramFile(const std::string& path) {
   // O_PATH opens nothing: no read permission needed (an execute-only file qualifies), no wait for
@@ -25,4 +35,4 @@ int probeProgramFile(const std::string& path) {
   return error;
 }
 
-}  // namespace poplab::platform
+}  // namespace poplab::os

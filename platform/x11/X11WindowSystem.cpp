@@ -1,5 +1,6 @@
-#include "platform/sdl/X11Window.h"
-
+// The window system underneath SDL as X11 (Xlib) has it, kept apart because Xlib's macros clash
+// with other headers. Every function answers as the plain one does when SDL's video is not X11
+// (Wayland).
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,7 +9,9 @@
 
 #include <cstring>
 
-namespace poplab::platform::x11 {
+#include "platform/sdl/WindowSystem.h"
+
+namespace poplab::platform::windowsystem {
 
 namespace {
 XErrorHandler gDefault = nullptr;
@@ -33,7 +36,7 @@ bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 }
 }  // namespace
 
-void installErrorHandler() {
+void prepare() {
   XErrorHandler previous = XSetErrorHandler(onXError);
   if (previous != onXError) gDefault = previous;
 }
@@ -62,9 +65,9 @@ bool windowDestroyed(const SDL_Event& event) {
 
 bool windowDestroyed() { return gDestroyed; }
 
-int connectionFd(SDL_Window* window) {
+os::Waitable displayWaitable(SDL_Window* window) {
   SDL_SysWMinfo info;
-  if (!x11Info(window, info)) return -1;
+  if (!x11Info(window, info)) return os::kNoWaitable;
   return ConnectionNumber(info.info.x11.display);
 }
 
@@ -154,4 +157,4 @@ bool moveResize(SDL_Window* window, int x, int y, int width, int height) {
   return true;
 }
 
-}  // namespace poplab::platform::x11
+}  // namespace poplab::platform::windowsystem

@@ -1,6 +1,7 @@
-#include "platform/posix/TerminalMessages.h"
+#include "platform/posix/TerminalLanguage.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace poplab::platform {
 
@@ -31,8 +32,9 @@ bool isRussian(std::string_view name) {
 
 }  // namespace
 
-TerminalLanguage terminalLanguageFor(std::string_view language, std::string_view lcAll,
-                                     std::string_view lcMessages, std::string_view lang) {
+texts::TerminalLanguage terminalLanguageFor(std::string_view language, std::string_view lcAll,
+                                            std::string_view lcMessages, std::string_view lang) {
+  using texts::TerminalLanguage;
   std::string_view locale = !lcAll.empty() ? lcAll : !lcMessages.empty() ? lcMessages : lang;
   if (locale.empty() || locale == "C" || locale == "POSIX") return TerminalLanguage::English;
   if (!isUtf8(locale)) return TerminalLanguage::English;
@@ -42,31 +44,8 @@ TerminalLanguage terminalLanguageFor(std::string_view language, std::string_view
   return isRussian(chosen) ? TerminalLanguage::Russian : TerminalLanguage::English;
 }
 
-TerminalLanguage terminalLanguage() {
+texts::TerminalLanguage terminalLanguage() {
   return terminalLanguageFor(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
-}
-
-std::string windowFailureMessage(std::string_view program, WindowFailure failure, std::string_view detail,
-                                 TerminalLanguage language) {
-  const bool ru = language == TerminalLanguage::Russian;
-  std::string line(program);
-  line += ru ? ": не удаётся открыть окно: " : ": cannot open a window: ";
-  switch (failure) {
-    case WindowFailure::NoDisplay:
-      line += ru ? "нет экрана (не задана переменная DISPLAY)" : "no display (DISPLAY is not set)";
-      break;
-    case WindowFailure::CannotConnect:
-      line += ru ? "нет связи с экраном " : "cannot connect to the display ";
-      line += detail;
-      break;
-    case WindowFailure::NoDisplayOpened:
-      line += ru ? "не открылся ни один экран" : "no display could be opened";
-      break;
-    case WindowFailure::Other:
-      line += detail;
-      break;
-  }
-  return line;
 }
 
 }  // namespace poplab::platform

@@ -1,4 +1,4 @@
-#include "platform/posix/SignalWake.h"
+#include "platform/os/Signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <utility>
 
-namespace poplab::platform::signals {
+#include "platform/posix/SignalsAtExec.h"
+
+namespace poplab::os {
 
 namespace {
 volatile std::sig_atomic_t gSignal = 0;
-int gPipe[2] = {-1, -1};
-sigset_t gCaught;  // the signals this program catches
+int gPipe[2] = {-1, -1};  // the handler writes a byte, the wait polls the other end
+sigset_t gCaught;         // the signals this program catches
 
 extern "C" void onSignal(int sig) {
   gSignal = sig;
@@ -38,7 +41,7 @@ void catchUnlessIgnored(int sig) {
 }
 }  // namespace
 
-void install() {
+void catchSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) gPipe[0] = gPipe[1] = -1;
   sigemptyset(&gCaught);
@@ -48,13 +51,14 @@ void install() {
   sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
 }
 
-int wakeFd() { return gPipe[0]; }
+Waitable signalWaitable() { return gPipe[0]; }
 
-int pending() { return gSignal; }
+int caughtSignal() { return gSignal; }
 
-void hold() { sigprocmask(SIG_BLOCK, &gCaught, nullptr); }
+// Blocked, so that one coming stays pending.
+void holdSignals() { sigprocmask(SIG_BLOCK, &gCaught, nullptr); }
 
-int heldPending() {
+int heldSignal() {
   if (gSignal) return gSignal;
   sigset_t held;
   sigpending(&held);
@@ -63,10 +67,21 @@ int heldPending() {
   return 0;
 }
 
-void releaseForExec() {
+std::thread threadWithoutSignals(std::function<void()> body) {
+  // The new thread starts with the signal mask of the one that makes it.
+  sigset_t mask, old;
+  sigemptyset(&mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&mask, sig);
+  pthread_sigmask(SIG_BLOCK, &mask, &old);
+  std::thread thread(std::move(body));
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return thread;
+}
+
+void releaseSignalsForExec() {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP})
     if (sigismember(&gCaught, sig)) std::signal(sig, SIG_DFL);
   sigprocmask(SIG_UNBLOCK, &gCaught, nullptr);
 }
 
-}  // namespace poplab::platform::signals
+}  // namespace poplab::os

@@ -1,5 +1,8 @@
-// What the host needs to know of the X11 window underneath SDL, kept apart because Xlib's
-// macros clash with other headers. Every function answers sensibly on a non-X11 display.
+// What the window host needs of the window system underneath SDL that SDL does not give: the
+// display connection to sleep on, a window destroyed from outside, the real placement, a title
+// that every window manager reads right, and a window that covers its screen where no window
+// manager runs. The build chooses the implementation: X11's (platform/x11/), or plain SDL's
+// (PlainWindowSystem.cpp), which answers as X11's does on a display that is not X11.
 #pragma once
 
 #include <SDL.h>
@@ -7,48 +10,48 @@
 #include <optional>
 
 #include "platform/Handover.h"
+#include "platform/os/Wake.h"
 
-namespace poplab::platform::x11 {
+namespace poplab::platform::windowsystem {
 
-// Installed before SDL starts (SDL passes errors on to the handler it found): lets pass the X
-// errors that are no failure of the program, and hands every other to Xlib's default handler.
+// Before SDL starts its video: on X11, lets pass the X errors that are no failure of the program
+// and hands every other to Xlib's default handler.
 //  - SDL wakes its event wait by sending a message to the window over a second connection; when
 //    the window is destroyed (at the end, or at a hand-over) such a message can reach the server
 //    after the window is gone (BadWindow on SendEvent).
 //  - A window destroyed from outside: every later request about it fails (see watch()).
-void installErrorHandler();
+void prepare();
 
 // Starts watching the window: its destruction from outside comes as windowDestroyed(), and the
-// errors that follow it are not fatal. Also asks SDL for the X events this needs.
+// errors that follow it are not fatal. Also asks SDL for the events this needs.
 void watch(SDL_Window* window);
 // True once the watched window was destroyed from outside (told by `event`, or by an error
-// about it before). Asks the display when `event` says the window was unmapped.
+// about it before).
 bool windowDestroyed(const SDL_Event& event);
 bool windowDestroyed();
 
-// The display connection's file descriptor, for a wait to poll; -1 when not on X11.
-int connectionFd(SDL_Window* window);
+// The display connection, for a sleep to wait on; kNoWaitable when there is none to watch.
+os::Waitable displayWaitable(SDL_Window* window);
 
-// Where the window's inside really stands on the screen and how big it is; nothing when not
-// on X11.
+// Where the window's inside really stands on the screen and how big it is; nothing when only
+// SDL's own figures are known.
 std::optional<WindowPlacement> placement(SDL_Window* window);
 // Window managers read a new window's asked-for place differently (the frame's outer corner,
 // or the window's own): once shown, a window whose inside does not stand at (x, y) is moved by
 // the difference, so that it stands exactly where the one before it stood.
 void settleAt(SDL_Window* window, int x, int y);
 
-// Sets the window's title as SDL_SetWindowTitle does (_NET_WM_NAME in UTF-8), and the legacy
-// WM_NAME and WM_ICON_NAME as text that window managers without UTF-8 read right (Latin-1 where
-// it suffices, else compound text), as Xutf8SetWMProperties makes them. SDL's own on X11.
+// Sets the window's title as SDL_SetWindowTitle does, and on X11 the legacy WM_NAME and
+// WM_ICON_NAME as text that window managers without UTF-8 read right.
 void setTitle(SDL_Window* window, const char* utf8);
 
 // Whether a window manager runs on the window's display (one that says so, as EWMH asks);
-// true when not on X11, where the system always has one.
+// true where the system always has one.
 bool hasWindowManager(SDL_Window* window);
-// The same before there is a window, asking the X display SDL is to use ($DISPLAY).
+// The same before there is a window, asking the display SDL is to use.
 bool displayHasWindowManager();
 // Moves and sizes the window at once, without waiting for the answer: with no window manager
-// the server does it as asked. False when not on X11.
+// the server does it as asked. False when it cannot.
 bool moveResize(SDL_Window* window, int x, int y, int width, int height);
 
-}  // namespace poplab::platform::x11
+}  // namespace poplab::platform::windowsystem

@@ -1,0 +1,50 @@
+// A plain file that records are appended to whole or not at all, as other programs may have it
+// open too: opened never through a link and never blocking (a FIFO, a device), locked the way
+// spreadsheets and other programs lock files (fcntl), read whole, and appended to by one write
+// that is taken back if it did not land whole (a full disk): no torn record, no earlier one lost.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/os/WholeFile.h"
+
+namespace poplab::os {
+
+class AppendFile {
+ public:
+  enum class Opened { Yes, NotAPlainFile, Failed };
+
+  AppendFile() = default;
+  // Closing it lets go of the lock.
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens `path` for reading and appending, made empty with `mode` if missing. A link, a
+  // folder, a FIFO or a device is not a plain file; Failed: see error().
+  Opened open(const std::string& path, FileMode mode);
+  // The errno of the last step that failed.
+  int error() const { return error_; }
+
+  // A write lock on the whole file, held until it is closed. While another program holds one,
+  // tries again for up to `patience`; false if it is still held then (or the lock failed). A
+  // file system without locks counts as locked.
+  bool lock(std::chrono::milliseconds patience);
+  // Its size now; nothing on failure.
+  std::optional<std::int64_t> size();
+  // Its first `size` bytes (fewer if it is shorter); nothing on failure.
+  std::optional<std::string> read(std::int64_t size);
+  // Appends `text` by one write and flushes it to the disk; false if it did not land whole,
+  // and then whatever part of it landed is taken back.
+  bool append(std::string_view text);
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace poplab::os
