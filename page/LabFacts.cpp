@@ -55,12 +55,12 @@ std::string facts() {
   js += "export const HANDOVER_VARIABLE = " + jsString(platform::kHandoverVariable) + ";\n";
   js += "export const FIRST_PROGRAM = " + jsString(programs::kStart.file) + ";\n";
   // Each program's file, and whether it shows the launcher's menu.
-  std::vector<std::string> programs;
+  std::vector<std::string> table;
   for (const programs::Program& p : programs::kAll) {
-    programs.push_back("{ file: " + jsString(p.file) +
-                       ", menu: " + (p.profile == programs::Profile::Launcher ? "true" : "false") + " }");
+    table.push_back("{ file: " + jsString(p.file) +
+                    ", menu: " + (p.profile == programs::Profile::Launcher ? "true" : "false") + " }");
   }
-  js += "export const PROGRAMS = " + jsList(programs) + ";\n";
+  js += "export const PROGRAMS = " + jsList(table) + ";\n";
   // The on-screen keys of the menu: the DOM's code and key of each digit, and its label.
   std::vector<std::string> menu;
   for (const launcher::MenuChoice& choice : launcher::kMenu) {

@@ -135,7 +135,7 @@ export function startJournal(window, host, experiments) {
     const cells = box.querySelectorAll('tr.mean td');
     journal.means(kind).then((means) => {
       means.forEach((mean, i) => { cells[cells.length - means.length + i].textContent = mean; });
-    });
+    }).catch(() => { /* the chart beside it says what went wrong */ });
     return box;
   }
 
