@@ -16,7 +16,7 @@ target_link_libraries(poplab_png PUBLIC poplab_platform PNG::PNG)
 
 # The desktop's part of the operating system (platform/os/): program files and the hand-over to
 # the next one, signals, sleeping until something is ready, the display the session names, the
-# user's folders, files written whole and files appended to under a lock.
+# user's folders, files written whole and files appended to under a lock, the terminal's language.
 find_package(Threads REQUIRED)
 target_sources(poplab_os PRIVATE ${POPLAB_OS_DESKTOP_SOURCES})
 target_link_libraries(poplab_os PUBLIC Threads::Threads)
@@ -25,11 +25,11 @@ target_link_libraries(poplab_os PUBLIC Threads::Threads)
 add_library(poplab_desktop_texts STATIC texts/DesktopTexts.cpp)
 target_include_directories(poplab_desktop_texts PUBLIC ${CMAKE_SOURCE_DIR})
 
-# What else the desktop asks of a POSIX system: screenshot files, a worker thread for the files,
-# the terminal's language. Neither SDL nor X11.
-add_library(poplab_posix STATIC platform/posix/ScreenshotFile.cpp platform/posix/ScreenshotWriter.cpp
-  platform/sdl/WindowFit.cpp platform/posix/TerminalLanguage.cpp platform/posix/BackgroundWorker.cpp)
-target_link_libraries(poplab_posix PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
+# The desktop's files: screenshots saved whole, off the window's thread by the background worker
+# the journal's file uses too. Neither SDL nor the system.
+add_library(poplab_files STATIC platform/files/ScreenshotFile.cpp platform/files/ScreenshotWriter.cpp
+  platform/files/BackgroundWorker.cpp)
+target_link_libraries(poplab_files PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
 # The window system underneath SDL: X11's where the build has it, else SDL alone.
 if(X11_FOUND)
@@ -45,7 +45,7 @@ endif()
 
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
   platform/sdl/WindowFit.cpp)
-target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_posix poplab_window_system PkgConfig::SDL2)
+target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_files poplab_window_system PkgConfig::SDL2)
 
 add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)
 target_link_libraries(poplab_headless PUBLIC poplab_platform poplab_experiment poplab_journal)
@@ -78,7 +78,7 @@ add_dependencies(poplab_window_icon icons)
 # The three desktop programs: one main each, all of them the same window around another program.
 add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)
 target_include_directories(poplab_desktop PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(poplab_desktop PUBLIC poplab_lab poplab_posix PRIVATE poplab_sdl poplab_window_icon)
+target_link_libraries(poplab_desktop PUBLIC poplab_lab poplab_files PRIVATE poplab_sdl poplab_window_icon)
 foreach(program start fleapop germpop)
   add_executable(${program} ${program}/main.cpp)
   target_link_libraries(${program} PRIVATE poplab_desktop)

@@ -14,7 +14,7 @@
 
 #include "experiment/RunJournal.h"
 #include "journal/Run.h"
-#include "platform/posix/BackgroundWorker.h"
+#include "platform/files/BackgroundWorker.h"
 #include "texts/DesktopTexts.h"
 
 namespace poplab::platform {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/BackgroundWorker.h"
+#include "platform/files/BackgroundWorker.h"
 
 using poplab::platform::BackgroundWorker;
 using poplab::platform::WorkerResults;

@@ -22,8 +22,8 @@
 #include "platform/Png.h"
 #include "platform/os/ProgramFiles.h"
 #include "platform/os/WholeFile.h"
-#include "platform/posix/ScreenshotFile.h"
-#include "platform/posix/ScreenshotWriter.h"
+#include "platform/files/ScreenshotFile.h"
+#include "platform/files/ScreenshotWriter.h"
 #include "platform/sdl/WindowFit.h"
 #include "texts/DesktopTexts.h"
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/Locale.h"
+
 namespace poplab::platform {
 
 namespace {
@@ -49,3 +51,9 @@ texts::TerminalLanguage terminalLanguage() {
 }
 
 }  // namespace poplab::platform
+
+namespace poplab::os {
+
+bool terminalIsRussian() { return platform::terminalLanguage() == texts::TerminalLanguage::Russian; }
+
+}  // namespace poplab::os

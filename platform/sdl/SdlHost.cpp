@@ -10,12 +10,12 @@
 #include "host/ExecFailure.h"
 #include "host/ProgramEnd.h"
 #include "platform/PcKeyboard.h"
+#include "platform/files/ScreenshotFile.h"
 #include "platform/os/LocalTime.h"
+#include "platform/os/Locale.h"
 #include "platform/os/ProgramFiles.h"
 #include "platform/os/ReplaceProcess.h"
 #include "platform/os/Signals.h"
-#include "platform/posix/ScreenshotFile.h"
-#include "platform/posix/TerminalLanguage.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowSystem.h"
 #include "texts/DesktopTexts.h"
@@ -61,7 +61,9 @@ void logLine(const std::string& line) {
 }
 
 void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
-  logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
+  logLine(texts::windowFailureMessage(
+      identity.name, failure, detail,
+      os::terminalIsRussian() ? texts::TerminalLanguage::Russian : texts::TerminalLanguage::English));
 }
 
 }  // namespace

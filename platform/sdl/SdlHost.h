@@ -16,7 +16,7 @@
 #include "host/HostLoop.h"
 #include "platform/Handover.h"
 #include "platform/os/Wake.h"
-#include "platform/posix/ScreenshotWriter.h"
+#include "platform/files/ScreenshotWriter.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
 

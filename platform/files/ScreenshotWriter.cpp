@@ -1,4 +1,4 @@
-#include "platform/posix/ScreenshotWriter.h"
+#include "platform/files/ScreenshotWriter.h"
 
 #include <utility>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/Framebuffer.h"
-#include "platform/posix/BackgroundWorker.h"
-#include "platform/posix/ScreenshotFile.h"
+#include "platform/files/BackgroundWorker.h"
+#include "platform/files/ScreenshotFile.h"
 
 namespace poplab::platform {
 

@@ -9,7 +9,7 @@
 
 namespace poplab::platform {
 
-// The desktop's pictures folder (see userDir).
+// The desktop's pictures folder (os::picturesFolder).
 std::string pictureFolder();
 
 struct ScreenshotResult {

@@ -1,4 +1,4 @@
-#include "platform/posix/BackgroundWorker.h"
+#include "platform/files/BackgroundWorker.h"
 
 #include <algorithm>
 #include <chrono>

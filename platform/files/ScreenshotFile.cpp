@@ -1,4 +1,4 @@
-#include "platform/posix/ScreenshotFile.h"
+#include "platform/files/ScreenshotFile.h"
 
 #include <cerrno>
 #include <cstdio>
