@@ -15,8 +15,8 @@
 
 #include "host/HostLoop.h"
 #include "platform/Handover.h"
-#include "platform/os/Wake.h"
 #include "platform/files/ScreenshotWriter.h"
+#include "platform/os/Wake.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowPicture.h"
 
