@@ -83,6 +83,8 @@ add_custom_command(OUTPUT ${POPLAB_ASYNCIFY_REMOVE}
   COMMENT "Checking the Asyncify remove list against the page's objects"
   VERBATIM)
 add_custom_target(poplab_asyncify_list DEPENDS ${POPLAB_ASYNCIFY_REMOVE})
+# The objects it reads are another target's: built first, also in a fresh build folder.
+add_dependencies(poplab_asyncify_list poplab_page_exports ${POPLAB_PAGE_LIBRARIES})
 add_dependencies(poplab poplab_asyncify_list)
 
 set(POPLAB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_poplab.js)
