@@ -4,6 +4,7 @@
 // clear it all. The chart, the CSV, the means and the reading of files are the program's
 // journal module's, in an instance of its own that runs no program.
 import * as boundary from '../../platform/web/script/boundary.js';
+import * as texts from '../../platform/web/script/texts.js';
 import * as store from './journalStore.js';
 
 const LARGEST_FILE = 64 << 20;
@@ -119,14 +120,14 @@ export function startJournal(window, host, experiments) {
   // cells are filled when the journal module has worked them out.
   function table(kind) {
     const columns = byKey[kind].columns;
-    const html = ['<table><thead><tr><th>№</th>'];
+    const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
     html.push('</tr></thead><tbody>');
     journal.rows[kind].forEach((row, index) => {
       html.push('<tr><th>' + (index + 1) + '</th><td>' + row.split(';').slice(0, columns.length).join('</td><td>') +
                 '</td></tr>');
     });
-    html.push('<tr class="mean"><th>Среднее</th>');
+    html.push('<tr class="mean"><th>' + texts.TABLE_MEAN + '</th>');
     columns.forEach(() => { html.push('<td></td>'); });
     html.push('</tr></tbody></table>');
     const box = element('div', 'table');
@@ -148,11 +149,11 @@ export function startJournal(window, host, experiments) {
     const experiment = byKey[kind];
     const box = element('div', 'part');
     box.dataset.kind = kind;
-    box.appendChild(element('h3', '', experiment.heading + ': опытов ' + journal.rows[kind].length));
+    box.appendChild(element('h3', '', texts.runsOf(experiment.heading, journal.rows[kind].length)));
     const chart = element('div', 'chart');
     box.appendChild(chart);
     const controls = element('div', 'controls');
-    controls.appendChild(button('Скачать CSV', () => {
+    controls.appendChild(button(texts.DOWNLOAD_CSV, () => {
       journal.csv(kind).then((bytes) => { download(bytes, experiment.file, 'text/csv;charset=utf-8'); });
     }));
     box.appendChild(controls);
@@ -162,7 +163,7 @@ export function startJournal(window, host, experiments) {
       box.appendChild(table(kind));
     } else {
       const fold = element('details', 'runs');
-      fold.appendChild(element('summary', '', 'Таблица опытов (' + count + ')'));
+      fold.appendChild(element('summary', '', texts.tableOfRuns(count)));
       fold.addEventListener('toggle', () => {
         if (fold.open && fold.children.length === 1) fold.appendChild(table(kind));
       });
@@ -176,33 +177,28 @@ export function startJournal(window, host, experiments) {
       chart.appendChild(document.importNode(doc.documentElement, true));
       if (journal.onChart) journal.onChart(kind);
     }).catch((error) => {
-      chart.appendChild(element('p', 'refused', 'График не удалось нарисовать: ' + error));
+      chart.appendChild(element('p', 'refused', texts.chartNotDrawn(error)));
     });
     return box;
   }
 
   function render() {
-    const heading = element('h2', '', 'Журнал опытов');
+    const heading = element('h2', '', texts.JOURNAL);
     heading.id = 'journal-heading';
     const top = [heading];
     const any = experiments.some((e) => journal.rows[e.key].length > 0);
-    top.push(element('p', 'note', any
-      ? 'Каждый опыт, доведённый до 20-й пробы, записан здесь. Файлы CSV учеников (с компьютера или со страницы) ' +
-        'можно добавить сюда: получится общий график класса.'
-      : 'Здесь появится каждый опыт, доведённый до 20-й пробы: график, таблица и файл CSV для электронной таблицы. ' +
-        'Учитель может собрать сюда файлы CSV всех учеников.'));
+    top.push(element('p', 'note', any ? texts.JOURNAL_NOTE : texts.JOURNAL_EMPTY_NOTE));
     if (!journal.stored) {
-      top.push(element('p', 'warning',
-        'Браузер не даёт сохранять данные: журнал хранится, только пока открыта эта страница. Скачайте CSV, чтобы не потерять опыты.'));
+      top.push(element('p', 'warning', texts.NOT_STORED));
     }
     const controls = element('div', 'controls');
-    controls.appendChild(button('Добавить из файлов…', () => { fileInput.click(); }));
+    controls.appendChild(button(texts.ADD_FILES, () => { fileInput.click(); }));
     if (any) {
-      controls.appendChild(button('Очистить журнал', (b) => {
+      controls.appendChild(button(texts.CLEAR, (b) => {
         const ask = element('span', 'confirm');
-        ask.appendChild(element('span', '', 'Удалить из журнала все опыты?'));
-        ask.appendChild(button('Да, очистить', () => { journal.clear(); }));
-        ask.appendChild(button('Отмена', () => { ask.replaceWith(b); }));
+        ask.appendChild(element('span', '', texts.CLEAR_QUESTION));
+        ask.appendChild(button(texts.CLEAR_YES, () => { journal.clear(); }));
+        ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }));
         b.replaceWith(ask);
       }));
     }
@@ -223,7 +219,7 @@ export function startJournal(window, host, experiments) {
   // A way down to the section from the bar under the picture.
   const bar = document.getElementById('bar');
   if (bar) {
-    const link = element('a', 'to-journal', 'Журнал опытов ↓');
+    const link = element('a', 'to-journal', texts.TO_JOURNAL);
     link.href = '#journal';
     link.tabIndex = -1;
     link.addEventListener('mousedown', (event) => { event.preventDefault(); });

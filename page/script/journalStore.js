@@ -6,6 +6,7 @@
 //
 // `journal`: { rows: {key: [row]}, seen: {key: Set}, added: [{kind, row}], generation, stored,
 // lines }; `storage()` gives the browser's localStorage (or throws, where it is refused).
+import * as texts from '../../platform/web/script/texts.js';
 
 const STORAGE_KEY = 'poplab.journal';
 
@@ -119,12 +120,12 @@ export function mergeFiles(journal, storage, files) {
   const refused = [];
   files.forEach((f) => {
     if (f.tooLarge) {
-      refused.push('«' + f.name + '»: слишком большой файл, это не журнал опытов; журнал не изменён.');
+      refused.push(texts.tooLarge(f.name));
       return;
     }
     const kind = f.experiment;
     if (!knows(journal, kind)) {
-      refused.push('«' + f.name + '»: это не журнал опытов; журнал не изменён.');
+      refused.push(texts.notAJournal(f.name));
       return;
     }
     f.rows.forEach((row) => {
@@ -140,8 +141,7 @@ export function mergeFiles(journal, storage, files) {
   journal.lines = [];
   const taken = files.length - refused.length;
   if (taken > 0) {
-    journal.lines.push({ text: 'Добавлено опытов: ' + added + (present ? ', уже были в журнале: ' + present : '') +
-                               ' (файлов: ' + taken + ').', refused: false });
+    journal.lines.push({ text: texts.merged(added, present, taken), refused: false });
   }
   refused.forEach((text) => { journal.lines.push({ text: text, refused: true }); });
   return { added: added, present: present, refused: refused.length };

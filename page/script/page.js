@@ -3,10 +3,11 @@
 import { EXPERIMENTS, FIRST_PROGRAM, HANDOVER_VARIABLE, MENU_KEYS, PROGRAMS } from 'poplab-lab';
 
 import { startHost } from '../../platform/web/script/host.js';
+import * as texts from '../../platform/web/script/texts.js';
 import { startJournal } from './journal.js';
 
 // An experiment's on-screen keys: the space bar leads on, any other key does the rest.
-const EXPERIMENT_KEYS = [['Space', ' ', 'Пробел'], ['Enter', 'Enter', 'Другая клавиша']];
+const EXPERIMENT_KEYS = [['Space', ' ', texts.SPACE_KEY], ['Enter', 'Enter', texts.OTHER_KEY]];
 
 export function start(window, contexts) {
   const host = startHost(window, contexts, {

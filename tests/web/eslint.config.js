@@ -1,6 +1,6 @@
 // ESLint for the page's script (run from the top of the tree: see tests/CMakeLists.txt). The
 // page's modules are held to the syntax of 2017, which every browser that passes the page's
-// support check reads; the support check itself, and the message it shows, to the oldest.
+// support check reads; the support check itself, its message and its texts, to the oldest.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -26,7 +26,7 @@ export default [
     rules: { 'no-var': 'error', 'prefer-const': 'error' },
   },
   {
-    files: ['platform/web/script/support.js', 'platform/web/script/message.js'],
+    files: ['platform/web/script/support.js', 'platform/web/script/message.js', 'platform/web/script/texts.js'],
     languageOptions: { globals: { ...globals.browser, createPoplab: 'readonly', poplabPageScript: 'readonly' } },
     rules: {
       'no-var': 'off',

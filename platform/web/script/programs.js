@@ -1,6 +1,8 @@
 // Programs: each one a fresh start of the module, as a program file started anew; what the
 // last one hands over (the keys still waiting) goes along as on the desktop. The end of the
 // work shows the end panel, whose button starts the first program again.
+import * as texts from './texts.js';
+
 // `programs`: each program's file and whether it shows the launcher's menu; `handoverVariable`
 // the environment variable the hand-over record goes in; `imports` the program's imports.
 export function createPrograms(options) {
@@ -34,12 +36,9 @@ export function createPrograms(options) {
     createPoplab(module).catch((error) => {
       const text = String(error && error.message || error);
       if (cspRefused || /Content.Security.Policy|wasm-unsafe-eval|unsafe-eval|CSP/i.test(text)) {
-        host.stop('Правила сайта, с которого открыта страница (Content-Security-Policy), запрещают ' +
-                  'браузеру запускать WebAssembly, а без него программы не работают.',
-                  'Браузер тут ни при чём. Откройте файл poplab.html прямо с диска или попросите ' +
-                  'администратора сайта разрешить WebAssembly (\'wasm-unsafe-eval\').');
+        host.stop(texts.CSP_REFUSED, texts.CSP_ADVICE);
       } else {
-        host.stop('Не удалось запустить программу: ' + text, '');
+        host.stop(texts.notStarted(text), '');
       }
     });
   }
@@ -56,7 +55,7 @@ export function createPrograms(options) {
     page.sleeping = null;
     page.ended = true;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    document.title = 'Работа окончена';
+    document.title = texts.WORK_ENDED;
     screen.style.display = 'none';
     bar.style.display = 'none';
     endPanel.style.display = 'flex';

@@ -1,6 +1,7 @@
 // Screenshots: the exact framebuffer as the desktop's PNG file, named as there, handed to the
 // browser as a download; the bar's status line says so.
 import * as boundary from './boundary.js';
+import * as texts from './texts.js';
 
 // Deflate by the browser where it can; else the file holds the scanlines stored as they are.
 function compress(bytes) {
@@ -54,10 +55,10 @@ export function createScreenshots({ page, document, statusLine }) {
       setTimeout(() => { URL.revokeObjectURL(link.href); }, 60000);
       // The page hands the file to the browser; whether it is saved (a sandboxed frame may
       // refuse it, the browser may ask first) the page cannot know.
-      say('снимок передан браузеру: ' + name);
+      say(texts.screenshotGiven(name));
     }).catch((error) => {
       boundary.screenshotRelease(m, id);
-      say('снимок не сделан: ' + error);
+      say(texts.screenshotNotMade(error));
     });
   }
 

@@ -3,6 +3,7 @@
 // This script is its own, in the syntax every browser reads (the build refuses any newer), so
 // that even a browser that cannot read the rest is told why.
 import { showUnsupported } from './message.js';
+import * as texts from './texts.js';
 
 var picture = document.getElementById('picture');
 var framebuffer = document.getElementById('framebuffer');
@@ -22,13 +23,13 @@ if (typeof TextEncoder !== 'function') missing.push('TextEncoder');
 if (typeof queueMicrotask !== 'function') missing.push('queueMicrotask');
 if (typeof Promise !== 'function') missing.push('Promise');
 if (typeof ImageData !== 'function' || typeof Uint8ClampedArray !== 'function') missing.push('ImageData');
-if (!pictureContext || !framebufferContext) missing.push('двумерного холста (canvas 2D)');
+if (!pictureContext || !framebufferContext) missing.push(texts.MISSING_CANVAS);
 // The programs and the page's script, each in a script of its own before this one.
 if (typeof createPoplab !== 'function' || typeof poplabPageScript !== 'object') {
-  missing.push('программы страницы (файл повреждён или не загрузился)');
+  missing.push(texts.MISSING_PAGE_SCRIPT);
 }
 if (missing.length) {
-  showUnsupported(document, 'Ему не хватает: ' + missing.join(', ') + '.');
+  showUnsupported(document, texts.missing(missing));
 } else {
   poplabPageScript.start(window, { pictureContext: pictureContext, framebufferContext: framebufferContext });
 }

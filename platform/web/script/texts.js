@@ -1,0 +1,77 @@
+// Every text the page's script writes for the user: the support check's message, the bar's
+// status line, the end of the work, the experiment's on-screen keys and the journal's section.
+// The page's fixed texts (its title, the bar's buttons, the end panel, the message's first
+// lines) are in the shell's markup, page/shell.html: the shell and this module are the page's
+// two places for its texts. Besides them only the programs' tables (the experiments' headings,
+// the menu's keys) and a browser's own words in an error. The support check reads this module
+// too: in the syntax of the oldest browser.
+
+// --- The support check: what the browser lacks, besides the features named as they are.
+export var MISSING_CANVAS = 'двумерного холста (canvas 2D)';
+export var MISSING_PAGE_SCRIPT = 'программы страницы (файл повреждён или не загрузился)';
+export function missing(parts) {
+  return 'Ему не хватает: ' + parts.join(', ') + '.';
+}
+
+// --- A program that cannot start: why, and what to do.
+export var CSP_REFUSED = 'Правила сайта, с которого открыта страница (Content-Security-Policy), запрещают ' +
+  'браузеру запускать WebAssembly, а без него программы не работают.';
+export var CSP_ADVICE = 'Браузер тут ни при чём. Откройте файл poplab.html прямо с диска или попросите ' +
+  'администратора сайта разрешить WebAssembly (\'wasm-unsafe-eval\').';
+export function notStarted(error) {
+  return 'Не удалось запустить программу: ' + error;
+}
+
+// --- The page's title once the work is over.
+export var WORK_ENDED = 'Работа окончена';
+
+// --- The bar's status line after a screenshot.
+export function screenshotGiven(fileName) {
+  return 'снимок передан браузеру: ' + fileName;
+}
+export function screenshotNotMade(error) {
+  return 'снимок не сделан: ' + error;
+}
+
+// --- An experiment's on-screen keys.
+export var SPACE_KEY = 'Пробел';
+export var OTHER_KEY = 'Другая клавиша';
+
+// --- The journal's section.
+export var JOURNAL = 'Журнал опытов';
+export var TO_JOURNAL = 'Журнал опытов ↓';
+export var JOURNAL_NOTE = 'Каждый опыт, доведённый до 20-й пробы, записан здесь. Файлы CSV учеников (с компьютера ' +
+  'или со страницы) можно добавить сюда: получится общий график класса.';
+export var JOURNAL_EMPTY_NOTE = 'Здесь появится каждый опыт, доведённый до 20-й пробы: график, таблица и файл CSV ' +
+  'для электронной таблицы. Учитель может собрать сюда файлы CSV всех учеников.';
+export var NOT_STORED = 'Браузер не даёт сохранять данные: журнал хранится, только пока открыта эта страница. ' +
+  'Скачайте CSV, чтобы не потерять опыты.';
+export var ADD_FILES = 'Добавить из файлов…';
+export var CLEAR = 'Очистить журнал';
+export var CLEAR_QUESTION = 'Удалить из журнала все опыты?';
+export var CLEAR_YES = 'Да, очистить';
+export var CLEAR_NO = 'Отмена';
+export var DOWNLOAD_CSV = 'Скачать CSV';
+export var TABLE_NUMBER = '№';
+export var TABLE_MEAN = 'Среднее';
+export function runsOf(heading, count) {
+  return heading + ': опытов ' + count;
+}
+export function tableOfRuns(count) {
+  return 'Таблица опытов (' + count + ')';
+}
+export function chartNotDrawn(error) {
+  return 'График не удалось нарисовать: ' + error;
+}
+
+// --- What a merge of files did.
+export function merged(added, present, files) {
+  return 'Добавлено опытов: ' + added + (present ? ', уже были в журнале: ' + present : '') +
+    ' (файлов: ' + files + ').';
+}
+export function tooLarge(fileName) {
+  return '«' + fileName + '»: слишком большой файл, это не журнал опытов; журнал не изменён.';
+}
+export function notAJournal(fileName) {
+  return '«' + fileName + '»: это не журнал опытов; журнал не изменён.';
+}
