@@ -65,6 +65,12 @@ add_dependencies(poplab poplab_shell)
 # while the page goes back to the browser. Only what can be on the stack then needs to know how;
 # asyncify-remove.txt names what never is (drawing, strings, allocation, key mapping), a third
 # of the size otherwise. Checked against the objects first (AsyncifyList.cmake).
+# The objects are WebAssembly: read by emscripten's own nm (a system's binutils nm cannot, and
+# LLVM's own is not on every system's path).
+find_program(POPLAB_EMNM emnm HINTS ${EMSCRIPTEN_ROOT_PATH} NO_CMAKE_FIND_ROOT_PATH)
+if(NOT POPLAB_EMNM)
+  message(FATAL_ERROR "emscripten's emnm not found: install the Debian package emscripten")
+endif()
 set(POPLAB_ASYNCIFY_LIST ${CMAKE_SOURCE_DIR}/page/asyncify-remove.txt)
 set(POPLAB_ASYNCIFY_REMOVE ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
 set(POPLAB_PAGE_LIBRARIES poplab_host poplab_console poplab_experiment poplab_launcher poplab_journal poplab_lab
@@ -75,7 +81,7 @@ foreach(library ${POPLAB_PAGE_LIBRARIES})
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/page-objects.txt CONTENT "${page_objects}\n")
 add_custom_command(OUTPUT ${POPLAB_ASYNCIFY_REMOVE}
-  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIST=${POPLAB_ASYNCIFY_LIST}
+  COMMAND ${CMAKE_COMMAND} -DNM=${POPLAB_EMNM} -DLIST=${POPLAB_ASYNCIFY_LIST}
           -DOBJECTS_FILE=${CMAKE_BINARY_DIR}/page-objects.txt -DOUTPUT=${POPLAB_ASYNCIFY_REMOVE}
           -P ${CMAKE_SOURCE_DIR}/page/AsyncifyList.cmake
   DEPENDS ${POPLAB_ASYNCIFY_LIST} ${CMAKE_SOURCE_DIR}/page/AsyncifyList.cmake ${POPLAB_PAGE_LIBRARIES}
