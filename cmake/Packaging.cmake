@@ -12,6 +12,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# "Журнал опытов" opens the folder with xdg-open; the lab itself runs without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 # RPM: dependencies found by rpmbuild from the binaries' shared libraries; the folders every
 # system has stay the system's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -21,6 +23,9 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Education")
 set(CPACK_RPM_PACKAGE_SUMMARY ${POPLAB_SUMMARY})
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${POPLAB_DESCRIPTION})
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+# The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
+# own (only Suggests), so the line goes into the spec's preamble with the defines.
+set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils")
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_SOURCE_DIR}/packaging/rpm-changelog)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${POPLAB_SYSTEM_DIRS})
 include(CPack)

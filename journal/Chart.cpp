@@ -29,7 +29,9 @@ double xOf(int sample) {  // sample 1 to 20
 std::string num(double v) {
   const long tenths = std::lround(v * 10);
   const long whole = tenths / 10, part = std::labs(tenths % 10);
-  std::string s = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+  std::string s;
+  if (tenths < 0 && whole == 0) s += '-';  // -0.5: the sign the whole part lost
+  s += std::to_string(whole);
   if (part != 0) {
     s += '.';
     s += static_cast<char>('0' + part);
@@ -146,11 +148,12 @@ std::string chartSvg(Experiment experiment, const std::vector<Run>& runs) {
       "\" stroke-width=\"1.2\" stroke-opacity=\"0.6\" stroke-linejoin=\"round\" marker-start=\"url(#dot)\" "
       "marker-mid=\"url(#dot)\" marker-end=\"url(#dot)\" d=\"";
   for (const Run& run : runs) {
-    for (int n = 1; n <= kSamples; ++n)
-      svg += (n == 1   ? "M"
-              : n == 2 ? "L"
-                       : " ") +
-             num(xOf(n)) + "," + num(yOf(run.counts[static_cast<std::size_t>(n - 1)]));
+    for (int n = 1; n <= kSamples; ++n) {
+      svg += n == 1 ? "M" : n == 2 ? "L" : " ";
+      svg += num(xOf(n));
+      svg += ',';
+      svg += num(yOf(run.counts[static_cast<std::size_t>(n - 1)]));
+    }
   }
   svg += "\"/>\n";
 

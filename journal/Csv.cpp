@@ -122,7 +122,12 @@ std::optional<Experiment> headerOf(const std::vector<std::string>& f) {
 std::string headerRow(Experiment experiment) {
   const ExperimentNames& names = namesOf(experiment);
   std::string row = "Дата;Время";
-  for (int n = 1; n <= kSamples; ++n) row += ";" + std::string(names.sampleWord) + " " + std::to_string(n);
+  for (int n = 1; n <= kSamples; ++n) {
+    row += ';';
+    row += names.sampleWord;
+    row += ' ';
+    row += std::to_string(n);
+  }
   return row;
 }
 
@@ -158,7 +163,10 @@ std::string timeText(const Stamp& at) {
 
 std::string runRow(const Run& run) {
   std::string row = dateText(run.at) + ";" + timeText(run.at);
-  for (const std::int16_t count : run.counts) row += ";" + std::to_string(count);
+  for (const std::int16_t count : run.counts) {
+    row += ';';
+    row += std::to_string(count);
+  }
   return row;
 }
 

@@ -105,6 +105,10 @@ std::string journalFolderNotOpened(std::string_view folder, int error) {
   return "poplab: не удалось открыть папку журнала " + std::string(folder) + ": " + std::strerror(error);
 }
 
+std::string journalFolderNoOpener(std::string_view folder) {
+  return "poplab: не найдена программа xdg-open (пакет xdg-utils); папка журнала: " + std::string(folder);
+}
+
 std::string windowFailureMessage(std::string_view program, WindowFailure failure, std::string_view detail,
                                  TerminalLanguage language) {
   const bool ru = language == TerminalLanguage::Russian;

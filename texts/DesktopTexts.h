@@ -35,6 +35,9 @@ std::string journalProblem(int error);
 // The stderr line of the desktop entry's "Журнал опытов" when the file manager cannot be
 // started, without the newline.
 std::string journalFolderNotOpened(std::string_view folder, int error);
+// The same when there is no xdg-open to start it with: what to install, and the folder's path
+// to open by hand.
+std::string journalFolderNoOpener(std::string_view folder);
 
 enum class TerminalLanguage { English, Russian };
 

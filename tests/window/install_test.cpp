@@ -78,23 +78,64 @@ std::string makePackage(const std::string& generator, const std::string& out, co
 }
 
 // The desktop entry's "Журнал опытов" (`poplab --journal`): the journals' folder, made if need
-// be, handed to the file manager (here a stand-in xdg-open that notes what it was given).
+// be, handed to the file manager (here a stand-in xdg-open that notes what it was given), or,
+// where there is no xdg-open, what to install and the folder's path on stderr.
 void expectJournalActionOpensTheFolder(const std::string& poplab) {
   LabFolder home(std::vector<std::string>{});
-  fs::create_directory(home.path() + "/bin");
+  const std::string docs = home.path() + "/Документы; rm -rf $HOME";  // only ever a name
+  const std::string folder = docs + "/poplab";
+  // The programs poplab's own script needs, and nothing else: no xdg-open.
+  const std::string bare = home.path() + "/bare";
+  fs::create_directory(bare);
+  for (const char* tool : {"dirname", "readlink"}) {
+    const std::string found =
+        wintest::runCommand({"sh", "-c", std::string("command -v ") + tool}, plainEnv());
+    fs::create_symlink(found.substr(0, found.find('\n')), bare + "/" + tool);
+  }
   const std::string opener = home.path() + "/bin/xdg-open";
+  fs::create_directory(home.path() + "/bin");
   std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/opened\"\n";
   fs::permissions(opener, fs::perms::owner_all);
-  const std::string docs = home.path() + "/Документы; rm -rf $HOME";  // only ever a name
-  std::vector<std::string> env = {"PATH=" + home.path() + "/bin:/usr/bin:/bin", "HOME=" + home.path(),
-                                  "XDG_DOCUMENTS_DIR=" + docs};
-  int status = -1;
-  const std::string out = wintest::runCommand({poplab, "--journal"}, env, &status);
-  EXPECT_EQ(status, 0) << out;
-  std::ifstream opened(home.path() + "/opened");
-  const std::string text((std::istreambuf_iterator<char>(opened)), {});
-  EXPECT_EQ(text, docs + "/poplab\n");
-  EXPECT_TRUE(fs::is_directory(docs + "/poplab"));
+  // A file of that name that cannot be run is passed over, as the shell would.
+  const std::string unrunnable = home.path() + "/unrunnable";
+  fs::create_directory(unrunnable);
+  std::ofstream(unrunnable + "/xdg-open") << "#!/bin/sh\nexit 9\n";
+
+  struct Case {
+    const char* what;
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"xdg-open on PATH", home.path() + "/bin:" + bare, true},
+      {"an unrunnable xdg-open first", unrunnable + ":" + home.path() + "/bin:" + bare, true},
+      {"no xdg-open", bare, false},
+      {"only an unrunnable xdg-open", unrunnable + ":" + bare, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(docs);
+    fs::remove(home.path() + "/opened");
+    const std::vector<std::string> env = {"PATH=" + c.path, "HOME=" + home.path(),
+                                          "XDG_DOCUMENTS_DIR=" + docs};
+    int status = -1;
+    // Its stderr too, where the program says why it could not open the folder.
+    const std::string out =
+        wintest::runCommand({"/bin/sh", "-c", "exec \"$0\" --journal 2>&1", poplab}, env, &status);
+    EXPECT_TRUE(fs::is_directory(folder));
+    std::ifstream opened(home.path() + "/opened");
+    const std::string text((std::istreambuf_iterator<char>(opened)), {});
+    if (c.opens) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(text, folder + "\n");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(out,
+                "poplab: не найдена программа xdg-open (пакет xdg-utils); папка журнала: " + folder + "\n");
+      EXPECT_EQ(text, "");
+    }
+  }
 }
 
 TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
@@ -153,6 +194,8 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
+  // For "Журнал опытов"; the lab runs without it.
+  EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Recommends"}, plainEnv()), "xdg-utils\n");
   const std::string description = wintest::runCommand({"dpkg-deb", "-f", deb, "Description"}, plainEnv());
   EXPECT_EQ(description.rfind(kSummary + "\n " + kDescriptionStart, 0), 0u) << description;
   EXPECT_NE(description.find("\n .\n The programs look and behave exactly"), std::string::npos)
@@ -191,6 +234,7 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
   EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
+  EXPECT_EQ(query({"--recommends"}), "xdg-utils\n");
   EXPECT_NE(query({"--changelog"}).find("- 1.0.0-1"), std::string::npos);
   std::vector<std::string> listed;
   std::istringstream list(query({"-l"}));
