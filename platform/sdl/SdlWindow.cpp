@@ -83,8 +83,8 @@ WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver)
 }
 
 SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, std::string& cause) {
-  // Hidden until named, titled and given its icon: a window manager or a dock reads them when
-  // the window is mapped.
+  // Hidden until named and titled: a window manager or a dock reads them when the window is
+  // mapped.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   SDL_Rect at{place.x, place.y, place.width, place.height};
   if (place.fullscreen && windowsystem::displayHasWindowManager()) {
@@ -102,6 +102,7 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
   }
   windowsystem::nameApplication(window);
   windowsystem::setTitle(window, identity.windowTitle.c_str());
+  SDL_ShowWindow(window);
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (identity.iconSize > 0 &&
       identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {
@@ -112,7 +113,6 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
       SDL_FreeSurface(icon);
     }
   }
-  SDL_ShowWindow(window);
   // A window at a handed-over place stands exactly there.
   if (!SDL_WINDOWPOS_ISCENTERED(at.x) && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP))
     windowsystem::settleAt(window, at.x, at.y);
