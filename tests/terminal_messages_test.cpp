@@ -11,6 +11,7 @@ using poplab::platform::terminalLanguageFor;
 using poplab::texts::TerminalLanguage;
 using poplab::texts::WindowFailure;
 using poplab::texts::windowFailureMessage;
+using poplab::texts::windowSystemError;
 
 TEST(TerminalMessages, LanguageFromTheLocale) {
   constexpr auto ru = TerminalLanguage::Russian;
@@ -64,6 +65,16 @@ TEST(TerminalMessages, EveryFailureInBothLanguages) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(windowFailureMessage("start", c.failure, c.detail, c.language), c.expected);
+}
+
+// An X error the program goes on after, with the request's name where Xlib knows it.
+TEST(TerminalMessages, AWindowSystemErrorInBothLanguages) {
+  EXPECT_EQ(windowSystemError("start", "BadValue (integer parameter out of range for operation)", 12,
+                              "X_ConfigureWindow", TerminalLanguage::English),
+            "start: X error BadValue (integer parameter out of range for operation) on request 12 "
+            "(X_ConfigureWindow), going on");
+  EXPECT_EQ(windowSystemError("fleapop", "BadAlloc", 149, "", TerminalLanguage::Russian),
+            "fleapop: ошибка X BadAlloc в запросе 149, работа продолжается");
 }
 
 }  // namespace

@@ -132,4 +132,17 @@ std::string windowFailureMessage(std::string_view program, WindowFailure failure
   return line;
 }
 
+std::string windowSystemError(std::string_view program, std::string_view error, int requestCode,
+                              std::string_view request, TerminalLanguage language) {
+  const bool ru = language == TerminalLanguage::Russian;
+  std::string line(program);
+  line += ru ? ": ошибка X " : ": X error ";
+  line += error;
+  line += ru ? " в запросе " : " on request ";
+  line += std::to_string(requestCode);
+  if (!request.empty()) line += " (" + std::string(request) + ")";
+  line += ru ? ", работа продолжается" : ", going on";
+  return line;
+}
+
 }  // namespace poplab::texts

@@ -53,4 +53,9 @@ enum class WindowFailure {
 std::string windowFailureMessage(std::string_view program, WindowFailure failure, std::string_view detail,
                                  TerminalLanguage language);
 
+// An error the window system reported, which the program goes on after, without the newline:
+// "<program>: X error <name> on request <code> (<request>), going on". `request` may be empty.
+std::string windowSystemError(std::string_view program, std::string_view error, int requestCode,
+                              std::string_view request, TerminalLanguage language);
+
 }  // namespace poplab::texts

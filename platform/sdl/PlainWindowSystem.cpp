@@ -3,7 +3,9 @@
 
 namespace poplab::platform::windowsystem {
 
-void prepare() {}
+void prepare(ErrorLine) {}
+
+void nameApplication(SDL_Window*) {}
 
 void watch(SDL_Window*) {}
 

@@ -60,10 +60,12 @@ void logLine(const std::string& line) {
   std::cerr.clear();
 }
 
+texts::TerminalLanguage terminalLanguage() {
+  return os::terminalIsRussian() ? texts::TerminalLanguage::Russian : texts::TerminalLanguage::English;
+}
+
 void sayFailure(const ProgramIdentity& identity, WindowFailure failure, const std::string& detail) {
-  logLine(texts::windowFailureMessage(
-      identity.name, failure, detail,
-      os::terminalIsRussian() ? texts::TerminalLanguage::Russian : texts::TerminalLanguage::English));
+  logLine(texts::windowFailureMessage(identity.name, failure, detail, terminalLanguage()));
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const ProgramIdentity& identity) {
   os::catchSignals();
   WindowFailure failure = WindowFailure::Other;
   std::string cause;
-  if (!sdlwindow::startVideo(failure, cause)) {
+  if (!sdlwindow::startVideo(identity.name, terminalLanguage(), failure, cause)) {
     sayFailure(identity, failure, cause);
     return nullptr;
   }
@@ -338,8 +340,9 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   // one stood.
   WindowFailure why = WindowFailure::Other;
   std::string cause;
-  SDL_Window* window =
-      sdlwindow::startVideo(why, cause) ? sdlwindow::open(identity_, *next.window, cause) : nullptr;
+  SDL_Window* window = sdlwindow::startVideo(identity_.name, terminalLanguage(), why, cause)
+                           ? sdlwindow::open(identity_, *next.window, cause)
+                           : nullptr;
   if (!window) endFromOutside(255);
   window_ = window;
   display_ = windowsystem::displayWaitable(window_);

@@ -31,7 +31,8 @@ std::vector<DisplayArea> displayAreas() {
 
 }  // namespace
 
-bool startVideo(WindowFailure& failure, std::string& detail) {
+bool startVideo(std::string_view program, texts::TerminalLanguage language, WindowFailure& failure,
+                std::string& detail) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A 640x350 picture needs no GPU: the window's own framebuffer, no OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -46,7 +47,10 @@ bool startVideo(WindowFailure& failure, std::string& detail) {
   // With only an X display named, try no other kind of display (and print no other's errors).
   const bool xOnly = !chosen && !session.xOnly.empty();
   if (xOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  windowsystem::prepare();
+  windowsystem::prepare([program = std::string(program), language](std::string_view error, int requestCode,
+                                                                   std::string_view request) {
+    return texts::windowSystemError(program, error, requestCode, request, language);
+  });
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (xOnly) {
       failure = WindowFailure::CannotConnect;
@@ -79,7 +83,9 @@ WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver)
 }
 
 SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, std::string& cause) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until named and titled: a window manager or a dock reads them when the window is
+  // mapped.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   SDL_Rect at{place.x, place.y, place.width, place.height};
   if (place.fullscreen && windowsystem::displayHasWindowManager()) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -94,7 +100,9 @@ SDL_Window* open(const ProgramIdentity& identity, const WindowPlacement& place, 
     cause = SDL_GetError();
     return nullptr;
   }
+  windowsystem::nameApplication(window);
   windowsystem::setTitle(window, identity.windowTitle.c_str());
+  SDL_ShowWindow(window);
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (identity.iconSize > 0 &&
       identity.icon.size() == static_cast<std::size_t>(identity.iconSize) * identity.iconSize) {

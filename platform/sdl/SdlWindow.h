@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Handover.h"
@@ -23,8 +24,10 @@ struct ProgramIdentity {
 
 namespace sdlwindow {
 
-// Starts SDL's video; on failure returns false with why and the detail it names.
-bool startVideo(texts::WindowFailure& failure, std::string& detail);
+// Starts SDL's video; on failure returns false with why and the detail it names. The window
+// system's errors are told under `program`'s name, in `language`.
+bool startVideo(std::string_view program, texts::TerminalLanguage language, texts::WindowFailure& failure,
+                std::string& detail);
 // Where a new window stands: a handed-over place kept on this desktop and within its size, else
 // 4:3, four fifths of the screen's height (or width), at least 640x480, centred.
 WindowPlacement firstPlacement(const std::optional<WindowPlacement>& handedOver);

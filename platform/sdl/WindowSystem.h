@@ -7,20 +7,33 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/Handover.h"
 #include "platform/os/Wake.h"
 
 namespace poplab::platform::windowsystem {
 
-// Before SDL starts its video: on X11, lets pass the X errors that are no failure of the program
-// and hands every other to Xlib's default handler.
+// Before SDL starts its video, for the whole life of its display connection: on X11, no X error
+// ends the program. The first one that is none of the known cases below is told once on stderr,
+// in the line `errorLine` makes of it; a lost connection still ends the program.
 //  - SDL wakes its event wait by sending a message to the window over a second connection; when
 //    the window is destroyed (at the end, or at a hand-over) such a message can reach the server
 //    after the window is gone (BadWindow on SendEvent).
 //  - A window destroyed from outside: every later request about it fails (see watch()).
-void prepare();
+//  - A window manager that comes up just as the window is mapped takes it before SDL focuses
+//    it (BadMatch on SetInputFocus).
+using ErrorLine =
+    std::function<std::string(std::string_view error, int requestCode, std::string_view request)>;
+void prepare(ErrorLine errorLine);
+
+// Before the window is shown: the class part of WM_CLASS names the application ("poplab", the
+// same for the three programs, as the desktop entry's StartupWMClass says); the instance part
+// stays the program's file name.
+void nameApplication(SDL_Window* window);
 
 // Starts watching the window: its destruction from outside comes as windowDestroyed(), and the
 // errors that follow it are not fatal. Also asks SDL for the events this needs.

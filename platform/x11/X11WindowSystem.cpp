@@ -7,17 +7,40 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/sdl/WindowSystem.h"
 
 namespace poplab::platform::windowsystem {
 
 namespace {
-XErrorHandler gDefault = nullptr;
 Window gWatched = 0;
 bool gDestroyed = false;
+// Set before SDL starts, read by the error handler on whichever thread meets an error.
+ErrorLine gErrorLine;
+std::atomic<bool> gReported{false};
 
+// The first error that is no known race is told on stderr; later ones would only repeat the
+// story. The error's and the request's names come from Xlib's own tables (no request is made).
+void reportOnce(Display* display, const XErrorEvent& error) {
+  if (!gErrorLine || gReported.exchange(true)) return;
+  char name[128] = "";
+  XGetErrorText(display, error.error_code, name, sizeof name);
+  char request[128] = "";
+  const std::string code = std::to_string(error.request_code);
+  XGetErrorDatabaseText(display, "XRequest", code.c_str(), "", request, sizeof request);
+  const std::string line = gErrorLine(name, error.request_code, request) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+// An X error never ends the program: the connection stays good, and the request that failed
+// is one whose result the program does without. A lost connection still ends it, in Xlib's
+// own IO error handler.
 extern "C" int onXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   if (gWatched != 0 && error->resourceid == gWatched &&
@@ -25,7 +48,12 @@ extern "C" int onXError(Display* display, XErrorEvent* error) {
     gDestroyed = true;
     return 0;
   }
-  return gDefault ? gDefault(display, error) : 0;
+  // SDL, having found no window manager at its start, focuses its window once mapped; a
+  // manager that has just come up and taken the window makes the server refuse that. The
+  // manager gives the focus instead.
+  if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+  reportOnce(display, *error);
+  return 0;
 }
 
 bool managed(Display* d);
@@ -36,9 +64,27 @@ bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 }
 }  // namespace
 
-void prepare() {
-  XErrorHandler previous = XSetErrorHandler(onXError);
-  if (previous != onXError) gDefault = previous;
+void prepare(ErrorLine errorLine) {
+  gErrorLine = std::move(errorLine);
+  // SDL keeps the handler it finds and passes on every error it does not handle itself; it
+  // puts it back when its video ends.
+  XSetErrorHandler(onXError);
+}
+
+void nameApplication(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return;
+  // SDL writes its one name (the program's file name) as both parts; the class names the
+  // application, the same for the three programs, so that docks show them as one.
+  XClassHint hint{};
+  if (!XGetClassHint(info.info.x11.display, info.info.x11.window, &hint)) return;
+  std::string instance = hint.res_name ? hint.res_name : "";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  std::string application = "poplab";
+  XClassHint named{instance.data(), application.data()};
+  XSetClassHint(info.info.x11.display, info.info.x11.window, &named);
+  XFlush(info.info.x11.display);
 }
 
 void watch(SDL_Window* window) {

@@ -131,10 +131,7 @@ Xvfb::Xvfb(bool windowManager, int width, int height) {
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   display_ = ":" + number;
   if (!windowManager) return;
-  // A small window manager, as on a desktop: focus, close requests, fullscreen.
-  std::vector<std::string> env = baseEnv();
-  env.push_back("DISPLAY=" + display_);
-  windowManager_ = spawn({"evilwm", "-fn", "fixed"}, env, devNull(), devNull());
+  startWindowManager();
   sleepSeconds(0.2);
   // It ends at once without its font ("fixed", from xfonts-base) or when another manager runs.
   if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
@@ -143,6 +140,13 @@ Xvfb::Xvfb(bool windowManager, int width, int height) {
     waitpid(pid_, nullptr, 0);
     throw std::runtime_error("evilwm did not start");
   }
+}
+
+void Xvfb::startWindowManager() {
+  // A small window manager, as on a desktop: focus, close requests, fullscreen.
+  std::vector<std::string> env = baseEnv();
+  env.push_back("DISPLAY=" + display_);
+  windowManager_ = spawn({"evilwm", "-fn", "fixed"}, env, devNull(), devNull());
 }
 
 Xvfb::~Xvfb() {
@@ -244,7 +248,7 @@ std::string Desktop::waitForWindow(const std::string& program, double timeoutSec
   const double end = monotonicSeconds() + timeoutSeconds;
   do {
     std::string out =
-        runCommand({"xdotool", "search", "--onlyvisible", "--class", "^" + program + "$"}, env());
+        runCommand({"xdotool", "search", "--onlyvisible", "--classname", "^" + program + "$"}, env());
     if (const auto nl = out.find('\n'); nl != std::string::npos) return out.substr(0, nl);
     sleepSeconds(0.05);
   } while (monotonicSeconds() < end);

@@ -27,6 +27,9 @@ class Xvfb {
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   const std::string& display() const { return display_; }
+  // On a display made without one: starts the window manager now and returns at once, as a
+  // session script's "evilwm &" does.
+  void startWindowManager();
 
  private:
   pid_t pid_ = -1;
@@ -73,7 +76,8 @@ class Program {
 class Desktop {
  public:
   Desktop(const Xvfb& x, const LabFolder& folder) : x_(x), folder_(folder) {}
-  // The window of the program of this name (its X class), waiting up to the timeout.
+  // The window of the program of this file name (the instance part of its X class), waiting up
+  // to the timeout.
   std::string waitForWindow(const std::string& program, double timeoutSeconds = 10);
   // Focuses the window and types key names as xdotool knows them ("space", "2", "F1", "Shift_L").
   void key(const std::string& window, const std::vector<std::string>& keys, int delayMs = 30);

@@ -118,4 +118,14 @@ std::string XClient::legacyTitle(const std::string& window) {
   return title;
 }
 
+std::pair<std::string, std::string> XClient::windowClass(const std::string& window) {
+  XClassHint hint{};
+  if (!XGetClassHint(c_->d, std::stoul(window), &hint)) return {};
+  std::pair<std::string, std::string> parts(hint.res_name ? hint.res_name : "",
+                                            hint.res_class ? hint.res_class : "");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return parts;
+}
+
 }  // namespace poplab::wintest

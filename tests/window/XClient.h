@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Png.h"
@@ -36,6 +37,8 @@ class XClient {
   void holdServer(bool on);
   // The window's legacy title (WM_NAME) as a window manager without UTF-8 reads it, in UTF-8.
   std::string legacyTitle(const std::string& window);
+  // The window's WM_CLASS: its instance part, then its class part.
+  std::pair<std::string, std::string> windowClass(const std::string& window);
 
  private:
   struct Connection;

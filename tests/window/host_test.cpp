@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "console/Console.h"
@@ -294,6 +295,66 @@ TEST(DesktopHost, TheLegacyTitleReadsRightAndHandOversDoNotMoveTheWindow) {
     EXPECT_EQ(g.width, first.width);
     EXPECT_EQ(g.height, first.height);
   }
+}
+
+// A session script's "evilwm & poplab": the window manager comes up just as the launcher's
+// window is mapped, and takes it before the window is focused. The launcher shows its menu and
+// stays until ended, every time, with nothing on stderr. The starts run side by side, each on its
+// own display, the manager started a few milliseconds apart from the program.
+TEST(DesktopHost, TheLauncherStartsTogetherWithItsWindowManager) {
+  constexpr int kStarts = 20;
+  LabFolder lab({"start"});
+  std::vector<std::unique_ptr<Xvfb>> displays;
+  std::vector<std::unique_ptr<Program>> programs;
+  for (int i = 0; i < kStarts; ++i) {
+    displays.push_back(std::make_unique<Xvfb>(false));
+    // Half with the manager first, as the script has it; half with the program first.
+    if (i % 2 == 0) displays.back()->startWindowManager();
+    programs.push_back(std::make_unique<Program>(*displays.back(), lab, "start"));
+    if (i % 2 == 1) {
+      wintest::sleepSeconds(0.001 * (i % 10));
+      displays.back()->startWindowManager();
+    }
+  }
+  for (int i = 0; i < kStarts; ++i) {
+    Desktop desk(*displays[static_cast<std::size_t>(i)], lab);
+    Program& start = *programs[static_cast<std::size_t>(i)];
+    const std::string w = desk.waitForWindow("start", 20);
+    ASSERT_FALSE(w.empty()) << "start " << i << ": " << start.stderrText();
+    EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10)) << "start " << i;
+    EXPECT_FALSE(start.waitForExit(0)) << "start " << i << ": " << start.stderrText();
+  }
+  for (int i = 0; i < kStarts; ++i) {
+    Program& start = *programs[static_cast<std::size_t>(i)];
+    kill(start.pid(), SIGTERM);
+    EXPECT_TRUE(start.waitForExit(10)) << "start " << i;
+    EXPECT_EQ(start.stderrText(), "") << "start " << i;
+  }
+}
+
+// Docks and task bars show the three programs as one application: the class part of WM_CLASS
+// is "poplab" in every window, the instance part the program's file name, before and after a
+// hand-over.
+TEST(DesktopHost, EveryWindowIsOfTheOneApplicationPoplab) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  wintest::XClient xc(x.display());
+  ASSERT_TRUE(xc.ok());
+  using Class = std::pair<std::string, std::string>;
+  Program start(x, lab, "start");
+  const std::string first = desk.waitForWindow("start");
+  ASSERT_FALSE(first.empty()) << start.stderrText();
+  EXPECT_EQ(xc.windowClass(first), Class("start", "poplab"));
+  ASSERT_TRUE(desk.waitForScreen(first, wintest::headlessLauncher(), 10));
+  desk.key(first, {"2"});
+  const std::string next = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(next.empty()) << start.stderrText();
+  EXPECT_EQ(xc.windowClass(next), Class("fleapop", "poplab"));
+  Program germpop(x, lab, "germpop");
+  const std::string third = desk.waitForWindow("germpop");
+  ASSERT_FALSE(third.empty()) << germpop.stderrText();
+  EXPECT_EQ(xc.windowClass(third), Class("germpop", "poplab"));
 }
 
 // A wall clock that stands still (a broken clock, a frozen virtual machine's time) holds no

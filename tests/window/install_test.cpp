@@ -268,10 +268,10 @@ TEST(Install, SoftwareCentreMetadataAndDesktopEntryValidate) {
       wintest::runCommand({"desktop-file-validate", packaging + kAppId + ".desktop"}, plainEnv(), &status);
   EXPECT_EQ(status, 0) << desktop;
   EXPECT_EQ(desktop, "");
-  // The launcher's window is the one the entry starts; each program keeps its own class.
+  // The three programs are one application: every window of theirs has the class "poplab".
   std::ifstream entry(packaging + kAppId + ".desktop");
   const std::string text((std::istreambuf_iterator<char>(entry)), {});
-  EXPECT_NE(text.find("\nStartupWMClass=start\n"), std::string::npos);
+  EXPECT_NE(text.find("\nStartupWMClass=poplab\n"), std::string::npos);
   // "Журнал опытов" opens the journals' folder.
   EXPECT_NE(
       text.find(
