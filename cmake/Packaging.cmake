@@ -26,6 +26,7 @@ set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
 # own (only Suggests), so the line goes into the spec's preamble with the defines.
 set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils")
-set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_SOURCE_DIR}/packaging/rpm-changelog)
+# The copyright file, the changelog (and the RPM's from it) and the manual pages.
+include(cmake/Documentation.cmake)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${POPLAB_SYSTEM_DIRS})
 include(CPack)

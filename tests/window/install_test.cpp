@@ -57,11 +57,60 @@ std::vector<std::string> installedFiles() {
                                     "lib/poplab/germpop",
                                     "lib/poplab/journal-folder",
                                     "share/applications/" + kAppId + ".desktop",
-                                    "share/metainfo/" + kAppId + ".metainfo.xml"};
+                                    "share/metainfo/" + kAppId + ".metainfo.xml",
+                                    "share/doc/poplab/copyright",
+                                    "share/doc/poplab/changelog.gz",
+                                    "share/man/man1/poplab.1.gz",
+                                    "share/man/ru/man1/poplab.1.gz"};
   if (POPLAB_PAGE_BUILT) files.push_back("share/poplab/poplab.html");
   for (const char* size : {"32x32", "48x48", "64x64", "128x128", "256x256"})
     files.push_back(std::string("share/icons/hicolor/") + size + "/apps/" + kAppId + ".png");
   return files;
+}
+
+// The copyright file, the changelog and the manual pages below `root` (a prefix): in the forms
+// the distributions read, compressed without a name or a time, and the pages without a warning.
+void expectDocumentation(const std::string& root) {
+  std::ifstream copyright(root + "/share/doc/poplab/copyright");
+  const std::string text((std::istreambuf_iterator<char>(copyright)), {});
+  EXPECT_EQ(text.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("\nFiles: *\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nLicense: LicenseRef-proprietary\n "), std::string::npos) << text;
+  for (const char* file :
+       {"share/doc/poplab/changelog.gz", "share/man/man1/poplab.1.gz", "share/man/ru/man1/poplab.1.gz"}) {
+    SCOPED_TRACE(file);
+    std::ifstream gz(root + "/" + file, std::ios::binary);
+    char header[10] = {};
+    gz.read(header, sizeof header);
+    // gzip's magic; flags: no file name; modification time: none.
+    EXPECT_EQ(std::string(header, 3), "\x1f\x8b\x08");
+    EXPECT_EQ(header[3], 0);
+    EXPECT_EQ(std::string(header + 4, 4), std::string(4, '\0'));
+  }
+  int status = -1;
+  const std::string changelog =
+      wintest::runCommand({"gzip", "-dc", root + "/share/doc/poplab/changelog.gz"}, plainEnv(), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(changelog.rfind("poplab (1.0.0) unstable; urgency=medium\n\n  * First release:", 0), 0u)
+      << changelog;
+  EXPECT_TRUE(std::regex_search(changelog, std::regex("\n -- [^\n]+ <[^\n]+>  Tue, 22 Dec 2026 [^\n]+\n$")))
+      << changelog;
+  for (const char* page : {"share/man/man1/poplab.1.gz", "share/man/ru/man1/poplab.1.gz"}) {
+    SCOPED_TRACE(page);
+    const std::string out = wintest::runCommand(
+        {"sh", "-c", "gzip -dc \"$0\" | groff -k -man -Tutf8 -ww -z 2>&1", root + "/" + page}, plainEnv(),
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "");
+    const std::string text = wintest::runCommand(
+        {"sh", "-c", "gzip -dc \"$0\" | groff -k -man -Tutf8 -P-cbou 2>/dev/null", root + "/" + page},
+        plainEnv());
+    for (const char* word :
+         {"poplab --journal", "Ctrl+F5", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "LANGUAGE",
+          "WAYLAND_DISPLAY", "/usr/share/poplab/poplab.html", "fleapop", "germpop", "255"})
+      EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
 }
 
 // Builds one package of the given CPack generator into `out`; its path.
@@ -165,6 +214,7 @@ TEST(Install, IntoADestdirPoplabStartsTheLauncherFromAnyFolder) {
         << size;
     EXPECT_EQ(std::to_string(icon.width) + "x" + std::to_string(icon.height), size);
   }
+  expectDocumentation(root);
   expectPoplabStartsTheLab(root + "/bin/poplab");
   expectJournalActionOpensTheFolder(root + "/bin/poplab");
 
@@ -208,6 +258,7 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   int status = -1;
   wintest::runCommand({"dpkg-deb", "-x", deb, root}, plainEnv(), &status);
   ASSERT_EQ(status, 0);
+  expectDocumentation(root + "/usr");
   expectPoplabStartsTheLab(root + "/usr/bin/poplab");
 }
 
@@ -235,7 +286,18 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
   EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
   EXPECT_EQ(query({"--recommends"}), "xdg-utils\n");
-  EXPECT_NE(query({"--changelog"}).find("- 1.0.0-1"), std::string::npos);
+  // The changelog's entry, from the same source as the DEB's.
+  const std::string changelog = query({"--changelog"});
+  EXPECT_TRUE(std::regex_match(changelog, std::regex("\\* Tue Dec 22 2026 [^\n]+ <[^\n]+> - 1\\.0\\.0-1\n"
+                                                     "- First release: the launcher start and[^\n]*\n"
+                                                     "(  [^\n]+\n)+\n*")))
+      << changelog;
+  // rpm counts the licence among the documentation too.
+  EXPECT_EQ(
+      query({"--docfiles"}),
+      "/usr/share/doc/poplab/changelog.gz\n/usr/share/doc/poplab/copyright\n/usr/share/man/man1/poplab.1.gz\n"
+      "/usr/share/man/ru/man1/poplab.1.gz\n");
+  EXPECT_EQ(query({"--licensefiles"}), "/usr/share/doc/poplab/copyright\n");
   std::vector<std::string> listed;
   std::istringstream list(query({"-l"}));
   for (std::string line; std::getline(list, line);) listed.push_back(line);
@@ -243,7 +305,8 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), "/usr/" + file), listed.end()) << file;
   for (const char* system :
        {"/usr", "/usr/bin", "/usr/lib", "/usr/share", "/usr/share/applications", "/usr/share/icons/hicolor",
-        "/usr/share/icons/hicolor/48x48/apps", "/usr/share/metainfo"})
+        "/usr/share/icons/hicolor/48x48/apps", "/usr/share/metainfo", "/usr/share/doc", "/usr/share/man",
+        "/usr/share/man/man1", "/usr/share/man/ru/man1"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), system), listed.end()) << system << " is the system's";
   const std::string root = out.path() + "/root";
   fs::create_directories(root);
@@ -251,6 +314,7 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   wintest::runCommand({"sh", "-c", "cd '" + root + "' && rpm2cpio '" + rpm + "' | cpio -idm --quiet"},
                       plainEnv(), &status);
   ASSERT_EQ(status, 0);
+  expectDocumentation(root + "/usr");
   expectPoplabStartsTheLab(root + "/usr/bin/poplab");
 }
 
