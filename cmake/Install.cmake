@@ -12,6 +12,19 @@ configure_file(packaging/poplab.in ${CMAKE_BINARY_DIR}/packaging/poplab @ONLY)
 configure_file(packaging/poplab.desktop.in ${CMAKE_BINARY_DIR}/packaging/${POPLAB_APP_ID}.desktop @ONLY)
 configure_file(packaging/poplab.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${POPLAB_APP_ID}.metainfo.xml @ONLY)
 install(TARGETS start fleapop germpop journal-folder RUNTIME DESTINATION ${POPLAB_PROGRAM_DIR})
+# A stripped install (the packages) also drops the compilers' version notes (.comment), which
+# strip keeps and nothing reads.
+if(CMAKE_OBJCOPY)
+  foreach(program start fleapop germpop journal-folder)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${POPLAB_PROGRAM_DIR}/$<TARGET_FILE_NAME:${program}>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endforeach()
+endif()
+# The README, as the packages' documentation.
+install(FILES README.md DESTINATION share/doc/poplab)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/poplab DESTINATION bin)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${POPLAB_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${POPLAB_APP_ID}.metainfo.xml DESTINATION share/metainfo)

@@ -1,7 +1,10 @@
 set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_NAME poplab)
 set(CPACK_PACKAGE_VENDOR "poplab")
-set(CPACK_PACKAGE_CONTACT "poplab maintainers <poplab@localhost>")
+# Who answers for the packages: the packager sets these where they publish them.
+set(POPLAB_MAINTAINER "poplab maintainers <poplab@localhost>" CACHE STRING "The DEB's Maintainer")
+set(POPLAB_PACKAGER "poplab maintainers <poplab@localhost>" CACHE STRING "The RPM's Packager")
+set(CPACK_PACKAGE_CONTACT ${POPLAB_MAINTAINER})
 include(cmake/AppStreamText.cmake)
 appstream_text(${CMAKE_SOURCE_DIR}/packaging/poplab.metainfo.xml.in POPLAB_SUMMARY POPLAB_DESCRIPTION)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${POPLAB_SUMMARY})
@@ -26,6 +29,11 @@ set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
 # own (only Suggests), so the line goes into the spec's preamble with the defines.
 set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils")
+# Nor a Packager tag: that goes there too.
+string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "
+Packager: ${POPLAB_PACKAGER}")
+# The README, installed as the documentation, is marked as such.
+set(CPACK_RPM_USER_FILELIST "%doc /usr/share/doc/poplab/README.md")
 # The copyright file, the changelog (and the RPM's from it) and the manual pages.
 include(cmake/Documentation.cmake)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${POPLAB_SYSTEM_DIRS})

@@ -19,7 +19,7 @@ case "$what" in
                dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
                desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base)
     ;;
-  package) packages+=(dpkg-dev file rpm cpio emscripten esbuild) ;;
+  package) packages+=(dpkg-dev file rpm cpio emscripten esbuild lintian rpmlint) ;;
   *)
     echo "usage: tools/setup.sh run|test|package" >&2
     exit 2
