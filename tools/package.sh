@@ -31,17 +31,18 @@ rpm -qpl "${rpm[0]}" | grep -q '^/usr/share/poplab/poplab.html$' || fail "в RPM
 
 # What a distribution's maintainer checks first. While the maintainer's address is the
 # placeholder (the packager sets POPLAB_MAINTAINER), lintian's errors about it are only shown;
-# any other error stops here. The RPM's signature is the distributor's.
+# any other error or warning stops here. The RPM's signature is the distributor's, and its
+# licence's name is the owners' (a LicenseRef until they choose one).
 echo
 echo "lintian --pedantic -I -E ${deb[0]##*/}:"
 lintian_out="$(lintian --pedantic -I -E "${deb[0]}" 2>&1 || true)"
 printf '%s\n' "$lintian_out"
-deb_errors="$(grep '^E: ' <<<"$lintian_out" | grep -Ev ' (bogus-mail-host|bogus-mail-host-in-debian-changelog)( |$)' || true)"
+deb_errors="$(grep -E '^(E|W): ' <<<"$lintian_out" | grep -Ev ' (bogus-mail-host|bogus-mail-host-in-debian-changelog)( |$)' || true)"
 echo
 echo "rpmlint ${rpm[0]##*/}:"
-rpmlint_out="$(rpmlint "${rpm[0]}" 2>&1 || true)"
+rpmlint_out="$(rpmlint -c packaging/rpmlint.toml "${rpm[0]}" 2>&1 || true)"
 printf '%s\n' "$rpmlint_out"
-rpm_errors="$(grep ': E: ' <<<"$rpmlint_out" | grep -v ': E: no-signature' || true)"
+rpm_errors="$(grep -E ': (E|W): ' <<<"$rpmlint_out" | grep -Ev ': (E: no-signature|W: invalid-license)( |$)' || true)"
 lint_errors="$(printf '%s\n' "$deb_errors" "$rpm_errors" | sed '/^$/d')"
 [ -z "$lint_errors" ] || fail "ошибки проверки пакетов / the packages' checkers found errors:"$'\n'"$lint_errors"
 
