@@ -3,7 +3,8 @@
 # (debootstrap minbase with git only), from a clone of the given branch, with nothing but
 # Debian's packages and the npm registry. Needs root and debootstrap; downloads the system
 # (about 50 MB) and then whatever the set-up installs.
-#   sudo tools/check-fresh-debian.sh FOLDER [BRANCH]
+#   sudo tools/check-fresh-debian.sh FOLDER [BRANCH [COMMAND]]
+# COMMAND is tools/test.sh unless given (tools/package.sh: the packages, with lintian and rpmlint).
 # FOLDER is made if missing and kept afterwards (a second run reuses it, with what the first
 # installed: only the first is a brand-new system); what is mounted in it
 # is unmounted at the end, however the run ends. Extra settings for the run inside (the job
@@ -12,6 +13,14 @@ set -euo pipefail
 root="${1:?usage: tools/check-fresh-debian.sh FOLDER [BRANCH]}"
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 branch="${2:-$(git -C "$repo" rev-parse --abbrev-ref HEAD)}"
+command="${3:-tools/test.sh}"
+case "$command" in
+  tools/test.sh | tools/package.sh) ;;
+  *)
+    echo "usage: tools/check-fresh-debian.sh FOLDER [BRANCH [tools/test.sh|tools/package.sh]]" >&2
+    exit 2
+    ;;
+esac
 
 if [ ! -x "$root/usr/bin/git" ]; then
   debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root"
@@ -53,6 +62,6 @@ status=0
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   TERM="${TERM:-dumb}" ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
   ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL} \
-  bash -c 'cd /root/poplab && tools/test.sh' || status=$?
-echo "tools/test.sh on a fresh Debian: status $status, $(( $(date +%s) - start )) s"
+  bash -c "cd /root/poplab && $command" || status=$?
+echo "$command on a fresh Debian: status $status, $(( $(date +%s) - start )) s"
 exit $status
