@@ -295,8 +295,8 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   // rpm counts the licence among the documentation too.
   EXPECT_EQ(
       query({"--docfiles"}),
-      "/usr/share/doc/poplab/changelog.gz\n/usr/share/doc/poplab/copyright\n/usr/share/man/man1/poplab.1.gz\n"
-      "/usr/share/man/ru/man1/poplab.1.gz\n");
+      "/usr/share/doc/poplab/README.md\n/usr/share/doc/poplab/changelog.gz\n/usr/share/doc/poplab/copyright\n"
+      "/usr/share/man/man1/poplab.1.gz\n/usr/share/man/ru/man1/poplab.1.gz\n");
   EXPECT_EQ(query({"--licensefiles"}), "/usr/share/doc/poplab/copyright\n");
   std::vector<std::string> listed;
   std::istringstream list(query({"-l"}));
