@@ -27,11 +27,10 @@ set(CPACK_RPM_PACKAGE_SUMMARY ${POPLAB_SUMMARY})
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${POPLAB_DESCRIPTION})
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
-# own (only Suggests), so the line goes into the spec's preamble with the defines.
+# own (only Suggests), so the line goes into the RPM's header with the defines.
 set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils")
 # Nor a Packager tag: that goes there too.
-string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "
-Packager: ${POPLAB_PACKAGER}")
+string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "\nPackager: ${POPLAB_PACKAGER}")
 # The README, installed as the documentation, is marked as such.
 set(CPACK_RPM_USER_FILELIST "%doc /usr/share/doc/poplab/README.md")
 # The copyright file, the changelog (and the RPM's from it) and the manual pages.
