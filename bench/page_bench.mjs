@@ -1,11 +1,15 @@
-// The page's figures in headless Chromium: the size of poplab.html and what takes it, the time
-// from opening the page in a fresh browser to the first frame that shows the launcher, key to
-// changed canvas, the CPU and wake-ups of the page's own browser (its processes only: those this
+// The page's figures in headless Chromium: the size of poplab.html and what takes it; side by
+// side with their floors (the browser doing the least the same work needs), in rounds that take
+// each figure in turn in a fresh browser: open to the launcher's picture, key to the visible
+// canvas's first draw, the hand-over, and open with a class's journal stored; then the CPU and wake-ups of the page's own browser (its processes only: those this
 // bench started) while the launcher waits and while the memo types, the memo's pace, a run of 20
 // samples, and the same run with timers aligned as in a hidden tab.
 //   bench/page_bench.sh [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { launch, pagePath, pageUrl } from '../tests/web/PageDriver.mjs';
 
@@ -70,98 +74,178 @@ function rate(from, to) {
   return { cpu: (to.cpu - from.cpu) / seconds * 100, wakeups: (to.switches - from.switches) / seconds };
 }
 
-// The first frame whose picture holds the launcher's whole menu (its last line, in blue), in
-// the page's own time from navigation.
-function watchForLauncher() {
-  let page;
-  Object.defineProperty(window, 'poplab', {
-    configurable: true,
-    get: () => page,
-    set: (p) => {
-      page = p;
-      p.onPresent = (t) => {
-        if (window.launcherShownAt) return;
-        const d = document.getElementById('framebuffer').getContext('2d').getImageData(232, 280, 144, 14).data;
-        for (let i = 0; i < d.length; i += 4)
-          if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0xAA) { window.launcherShownAt = t; return; }
-      };
-    },
-  });
+// The exact picture's pixels in the page: asked of the program where the page offers that
+// (a read for tests), else from the hidden canvas older pages drew it in.
+function exactPixels(x, y, width, height) {
+  const fb = window.poplab && window.poplab.framebuffer ? window.poplab.framebuffer() : null;
+  if (!fb) return document.getElementById('framebuffer').getContext('2d').getImageData(x, y, width, height).data;
+  const d = new Uint8ClampedArray(width * height * 4);
+  for (let row = 0; row < height; ++row)
+    d.set(fb.rgba.subarray(((y + row) * fb.width + x) * 4, ((y + row) * fb.width + x + width) * 4), row * width * 4);
+  return d;
 }
+const exactHeight = () => (window.poplab && window.poplab.framebuffer
+  ? (window.poplab.framebuffer() || { height: 0 }).height : document.getElementById('framebuffer').height);
 
-const opened = [];
-for (let i = 0; i < runs; ++i) {
-  const fresh = await launch();
-  const page = await fresh.newPage({ viewport: { width: 1152, height: 894 } });
-  await page.addInitScript(watchForLauncher);
-  await page.goto(pageUrl(''), { waitUntil: 'load' });
-  opened.push(await (await page.waitForFunction(() => window.launcherShownAt)).jsonValue());
-  await fresh.close();
-}
-print('fresh browser: page opened to the launcher\'s first frame, median', median(opened).toFixed(1), 'ms');
-
-const browser = await launch();
-async function newPage(viewport = { width: 1152, height: 894 }) {
-  const page = await browser.newPage({ viewport });
-  await page.addInitScript(() => {
-    window.addEventListener('keydown', (e) => {
-      window.lastKeyAt = e.timeStamp;
-      window.handlerDelay = performance.now() - e.timeStamp;  // the browser's part before the page sees it
-      window.firstPresentAfterKey = 0;
-    }, true);
-  });
-  return page;
-}
-const keyToCanvas = (page) => page.waitForFunction(() => window.firstPresentAfterKey, null, { timeout: 5000 })
-  .then((h) => h.jsonValue());
-const watchPresents = (page) => page.evaluate(() => {
-  window.poplab.onPresent = (t) => { if (!window.firstPresentAfterKey && window.lastKeyAt) window.firstPresentAfterKey = t - window.lastKeyAt; };
-});
-// Row 25 of the work screen holds the caption once a run is over.
-const captionShown = (page) => page.evaluate(() => {
-  const c = document.getElementById('framebuffer');
-  if (c.height !== 350) return false;
-  const d = c.getContext('2d').getImageData(392, 336, 100, 14).data;
+// The launcher's whole menu is on the page (its last line, in blue).
+const launcherShown = (page) => page.evaluate(`(${exactPixels})(232, 280, 144, 14)`).then((d) => {
   for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0xAA) return true;
   return false;
 });
 
-// --- Key to changed canvas: fleapop's title to the memo (a mode change), and the hand-over.
-const handOver = [], titleToMemo = [], handlerDelays = [];
-const page = await newPage();
-for (let i = 0; i < runs; ++i) {
-  await page.goto(pageUrl(''), { waitUntil: 'load' });
+// The floors: what the browser itself takes for the least of the same work, a page that only
+// fills one canvas of the picture's size (1152 x 864 here) at open, and again at each key.
+const floorPage = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'poplab-floor-')), 'floor.html');
+fs.writeFileSync(floorPage, `<!doctype html><html><head><meta charset="utf-8"><style>html,body{margin:0;
+background:#000}</style></head><body><canvas id="c" width="1152" height="864"></canvas><script>
+const context = document.getElementById('c').getContext('2d', { desynchronized: true });
+const image = new ImageData(1152, 864);
+function fill(v) {
+  new Uint32Array(image.data.buffer).fill(0xFF000000 | v);
+  context.putImageData(image, 0, 0);
+}
+fill(0xAA0000);
+window.filledAt = performance.now();
+addEventListener('keydown', (e) => { fill(0xAA00); window.keyToFill = performance.now() - e.timeStamp; });
+</script></body></html>`);
+const floorUrl = pathToFileURL(floorPage).href;
+
+const VIEWPORT = { width: 1152, height: 894 };
+async function fresh(what) {
+  const own = await launch();
+  const page = await own.newPage({ viewport: VIEWPORT });
+  try {
+    return await what(page);
+  } finally {
+    await own.close();
+  }
+}
+
+// Open to the launcher's first canvas draw and to its whole menu presented (the last draw
+// before it waits for a key), in the page's own time from navigation.
+async function openLab(page, url = pageUrl('')) {
+  await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.poplab && window.poplab.firstPresentAt);
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(700);
+  if (!(await launcherShown(page))) throw new Error('the launcher is not shown');
+  return page.evaluate(() => ({ first: window.poplab.firstPresentAt, menu: window.poplab.lastPresentAt }));
+}
+async function openFloor(page) {
+  await page.goto(floorUrl, { waitUntil: 'load' });
+  return (await page.waitForFunction(() => window.filledAt)).jsonValue();
+}
+// The same, the second time the browser opens the page: with a journal of `runs` runs (half of
+// each experiment) stored, or an empty one.
+async function openWithJournal(page, runs) {
+  await page.goto(pageUrl(''), { waitUntil: 'load' });
+  await page.evaluate((n) => {
+    const two = (v) => String(v).padStart(2, '0');
+    const row = (k) => `23.12.2026;${two(10 + Math.floor(k / 3600) % 10)}:${two(Math.floor(k / 60) % 60)}:${two(k % 60)};` +
+      Array.from({ length: 20 }, (_, i) => (k * 7 + i * 13) % 200 + 1).join(';');
+    const value = { generation: '' };
+    value.daphnia = Array.from({ length: n / 2 }, (_, k) => row(k));
+    value.microbes = Array.from({ length: n / 2 }, (_, k) => row(k + n));
+    if (n) localStorage.setItem('poplab.journal', JSON.stringify(value));
+  }, runs);
+  return openLab(page);
+}
+
+// Draws after a key: the time from the key to the first draw of the visible canvas after it.
+const watchKeys = (page) => page.addInitScript(() => {
+  window.addEventListener('keydown', (e) => { window.lastKeyAt = e.timeStamp; window.firstPresentAfterKey = 0; }, true);
+});
+const watchPresents = (page) => page.evaluate(() => {
+  window.poplab.onPresent = (t) => { if (!window.firstPresentAfterKey && window.lastKeyAt) window.firstPresentAfterKey = t - window.lastKeyAt; };
+});
+const keyToCanvas = (page) => page.waitForFunction(() => window.firstPresentAfterKey, null, { timeout: 5000 })
+  .then((h) => h.jsonValue());
+
+// Fleapop's title to the memo (a whole new picture, in another mode); for the floor a key that
+// fills its canvas anew.
+async function titleToMemo(page) {
+  await watchKeys(page);
+  await openLab(page);
   await page.keyboard.press('2');
   await page.waitForFunction(() => document.title.startsWith('Изучение'));
   await watchPresents(page);  // the new program's page object is the same
   await page.waitForTimeout(1500);  // the calibration second
   await page.evaluate(() => { window.lastKeyAt = 0; window.firstPresentAfterKey = 0; });
   await page.keyboard.press(' ');
-  titleToMemo.push(await keyToCanvas(page));
-  handlerDelays.push(await page.evaluate(() => window.handlerDelay));
+  return keyToCanvas(page);
 }
-for (let i = 0; i < runs; ++i) {
-  await page.goto(pageUrl(''), { waitUntil: 'load' });
-  await page.waitForFunction(() => window.poplab && window.poplab.firstPresentAt);
-  await watchPresents(page);
+async function keyFloor(page) {
+  await openFloor(page);
   await page.waitForTimeout(300);
-  await page.keyboard.press('2');
-  handOver.push(await keyToCanvas(page));
+  await page.keyboard.press(' ');
+  return (await page.waitForFunction(() => window.keyToFill)).jsonValue();
 }
-print('key to changed canvas (title to memo), median', median(titleToMemo).toFixed(1), 'ms');
-print('  of which before the page sees the key, median', median(handlerDelays).toFixed(1), 'ms');
-print('hand-over, "2" to fleapop\'s picture, median', median(handOver).toFixed(1), 'ms');
+// The hand-over: "2" in the launcher to fleapop's first draw.
+async function handOver(page) {
+  await watchKeys(page);
+  await openLab(page);
+  await watchPresents(page);
+  await page.keyboard.press('2');
+  return keyToCanvas(page);
+}
 
-// --- The browser's CPU while the launcher waits for a key, over 10 s.
-await page.goto(pageUrl(''), { waitUntil: 'load' });
-await page.waitForTimeout(2000);
-const idleFrom = usage();
-await page.waitForTimeout(10000);
-const idle = rate(idleFrom, usage());
+const figures = { open: [], openFloor: [], firstDraw: [], key: [], keyFloor: [], handOver: [], stored: [], empty: [] };
+for (let i = 0; i < runs; ++i) {
+  const opened = await fresh((p) => openLab(p));
+  figures.open.push(opened.menu);
+  figures.firstDraw.push(opened.first);
+  figures.openFloor.push(await fresh(openFloor));
+  figures.key.push(await fresh(titleToMemo));
+  figures.keyFloor.push(await fresh(keyFloor));
+  figures.handOver.push(await fresh(handOver));
+  figures.stored.push((await fresh((p) => openWithJournal(p, 10000))).menu);
+  figures.empty.push((await fresh((p) => openWithJournal(p, 0))).menu);
+}
+const range = (v) => `${median(v).toFixed(1)} ms (${Math.min(...v).toFixed(1)}-${Math.max(...v).toFixed(1)})`;
+const beside = (what, v, floor, floorWhat) => console.log(`${what.padEnd(58)} ${range(v).padEnd(24)} ` +
+  `${floorWhat} ${range(floor)}: ${(median(v) / median(floor)).toFixed(2)}x`);
+console.log(`median (lowest-highest) of ${runs} rounds, each figure in a fresh browser:`);
+beside('open to the launcher\'s picture presented', figures.open, figures.openFloor, 'floor (one canvas filled)');
+beside('open to the first canvas draw', figures.firstDraw, figures.openFloor, 'floor (one canvas filled)');
+beside('key to first draw of the visible canvas (title to memo)', figures.key, figures.keyFloor,
+       'floor (a key fills one canvas)');
+print('hand-over, "2" to fleapop\'s first draw', range(figures.handOver));
+beside('10,000 runs stored: open to the launcher (second open)', figures.stored, figures.empty, 'empty journal');
+
+// --- The same browser for what follows.
+const browser = await launch();
+async function newPage(viewport = VIEWPORT) {
+  const page = await browser.newPage({ viewport });
+  await page.addInitScript(() => {
+    window.addEventListener('keydown', (e) => {
+      window.lastKeyAt = e.timeStamp;
+      window.firstPresentAfterKey = 0;
+    }, true);
+  });
+  return page;
+}
+// Row 25 of the work screen holds the caption once a run is over.
+const captionShown = (page) => page.evaluate(`(${exactHeight})() === 350 && (${exactPixels})(392, 336, 100, 14)`)
+  .then((d) => {
+    if (!d) return false;
+    for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0xAA) return true;
+    return false;
+  });
+const page = await newPage();
+
+// --- The browser's CPU while the launcher waits for a key, over 10 s, and while it shows a blank page.
+async function idleCost(url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForTimeout(2000);
+  const from = usage();
+  await page.waitForTimeout(10000);
+  return rate(from, usage());
+}
+const idle = await idleCost(pageUrl(''));
+const blank = await idleCost('about:blank');
 print('CPU while the launcher waits (the browser, all its processes)', idle.cpu.toFixed(2), '% of a core');
 print('  wake-ups', idle.wakeups.toFixed(0), 'a second');
+print('  the same browser showing about:blank', blank.cpu.toFixed(2), '% of a core');
+print('  wake-ups', blank.wakeups.toFixed(0), 'a second');
 
 // --- The memo's pace (and the browser's CPU meanwhile) and a run of 20 samples; `beforeRun` is
 // done just before the run's key.
@@ -181,11 +265,11 @@ async function memoAndRun(p, beforeRun = async () => {}) {
   });
   const from = usage();
   // The memo's last line ends in row 23; its last character stands in column 65.
-  await p.waitForFunction(() => {
-    const d = document.getElementById('framebuffer').getContext('2d').getImageData(512, 308, 8, 14).data;
+  await p.waitForFunction(`(() => {
+    const d = (${exactPixels})(512, 308, 8, 14);
     for (let i = 0; i < d.length; i += 4) if (d[i + 2] === 0xAA && d[i] === 0) return true;
     return false;
-  }, null, { timeout: 90000, polling: 200 });
+  })()`, null, { timeout: 90000, polling: 200 });
   const typingCost = rate(from, usage());
   const memoSeconds = (performance.now() - from.at) / 1000;
   typingCost.frames = await p.evaluate(() => window.presentsDuringMemo) / memoSeconds;
