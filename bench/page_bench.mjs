@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 import { launch, pagePath, pageUrl } from '../tests/web/PageDriver.mjs';
 
@@ -18,17 +19,23 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const print = (what, value, unit) => console.log(`${what.padEnd(58)} ${value}${unit ? ' ' + unit : ''}`);
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// --- Size: the page, the script around the program, and the program (WebAssembly, as base64).
+// --- Size: the page, the program (WebAssembly: compressed, as base64, in its own script
+// element; or, in older pages, uncompressed in emscripten's script), emscripten's script and the
+// page's own.
 const html = fs.readFileSync(pagePath(), 'latin1');
-const base64 = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(html)[1];
-// emscripten's script is the one that holds the WebAssembly; the page's own scripts follow it.
-const programStart = html.lastIndexOf('<script>', html.indexOf(base64));
+const packed = /<script type="application\/octet-stream" id="program">([A-Za-z0-9+/=]*)<\/script>/.exec(html);
+const inline = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(html);
+const base64 = packed ? packed[1] : inline[1];
+const wasm = packed ? zlib.inflateSync(Buffer.from(base64, 'base64')) : Buffer.from(base64, 'base64');
+// emscripten's script is the one that holds createPoplab.
+const programStart = html.lastIndexOf('<script>', html.indexOf('createPoplab'));
 const programEnd = html.indexOf('</script>', programStart);
-print('poplab.html', (html.length / 1024).toFixed(1), 'KB');
-print('  WebAssembly (base64 of ' + (Buffer.from(base64, 'base64').length / 1024).toFixed(1) + ' KB)',
-      (base64.length / 1024).toFixed(1), 'KB');
-print('  emscripten\'s script around it', ((programEnd - programStart - base64.length) / 1024).toFixed(1), 'KB');
-print('  the page: markup, style, its scripts', ((html.length - programEnd + programStart) / 1024).toFixed(1), 'KB');
+const emscripten = programEnd - programStart - (packed ? 0 : base64.length);
+print('poplab.html', (html.length / 1024).toFixed(1), 'KiB');
+print(`  WebAssembly (${(wasm.length / 1024).toFixed(1)} KiB${packed ? ', compressed' : ''}), as base64`,
+      (base64.length / 1024).toFixed(1), 'KiB');
+print('  emscripten\'s script around it', (emscripten / 1024).toFixed(1), 'KiB');
+print('  the page: markup, style, its scripts', ((html.length - base64.length - emscripten) / 1024).toFixed(1), 'KiB');
 
 // --- The processes of the browsers this bench started: the descendants of this process.
 function processTree() {
@@ -134,10 +141,10 @@ async function openFloor(page) {
   await page.goto(floorUrl, { waitUntil: 'load' });
   return (await page.waitForFunction(() => window.filledAt)).jsonValue();
 }
-// The same, the second time the browser opens the page: with a journal of `runs` runs (half of
-// each experiment) stored, or an empty one.
+// The same with a journal of `runs` runs (half of each experiment) stored, or an empty one: put
+// there by the floor's page, of the same origin (file:), which the page then replaces.
 async function openWithJournal(page, runs) {
-  await page.goto(pageUrl(''), { waitUntil: 'load' });
+  await page.goto(floorUrl, { waitUntil: 'load' });
   await page.evaluate((n) => {
     const two = (v) => String(v).padStart(2, '0');
     const row = (k) => `23.12.2026;${two(10 + Math.floor(k / 3600) % 10)}:${two(Math.floor(k / 60) % 60)}:${two(k % 60)};` +
@@ -209,7 +216,7 @@ beside('open to the first canvas draw', figures.firstDraw, figures.openFloor, 'f
 beside('key to first draw of the visible canvas (title to memo)', figures.key, figures.keyFloor,
        'floor (a key fills one canvas)');
 print('hand-over, "2" to fleapop\'s first draw', range(figures.handOver));
-beside('10,000 runs stored: open to the launcher (second open)', figures.stored, figures.empty, 'empty journal');
+beside('10,000 runs stored: open to the launcher\'s picture', figures.stored, figures.empty, 'empty journal');
 
 // --- The same browser for what follows.
 const browser = await launch();

@@ -1,8 +1,9 @@
 # The page's plain C++ parts, built into the page and tested natively alike.
 add_library(poplab_web_parts STATIC platform/web/DomKeys.cpp platform/web/PalettePng.cpp
-  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp platform/web/PageBoundary.cpp)
+  platform/web/ScreenshotRequests.cpp platform/web/PageCanvas.cpp platform/web/PageBoundary.cpp
+  platform/web/ExactPicture.cpp)
 target_link_libraries(poplab_web_parts PUBLIC poplab_platform)
-# Both pictures are drawn once a frame: the fastest code, where the build is optimised.
+# The picture is drawn once a frame: the fastest code, where the build is optimised.
 set_source_files_properties(platform/web/PageCanvas.cpp PROPERTIES COMPILE_OPTIONS
   $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O3>)
 if(NOT EMSCRIPTEN)
@@ -20,11 +21,13 @@ endif()
 add_library(poplab_web STATIC platform/web/WebHost.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_web_parts)
 # What only the page's script calls: linked whole, as no C++ refers to it.
-add_library(poplab_page_exports OBJECT platform/web/PageScreenshot.cpp page/PageJournal.cpp)
+add_library(poplab_page_exports OBJECT platform/web/PageScreenshot.cpp platform/web/PageExactPicture.cpp
+  page/PageJournal.cpp)
 target_link_libraries(poplab_page_exports PUBLIC poplab_web poplab_lab)
 add_executable(poplab page/main.cpp)
 target_link_libraries(poplab PRIVATE poplab_page_exports poplab_lab poplab_web)
-set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Linked into a folder of its own: the page itself is made from it (the WebAssembly compressed).
+set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linked)
 
 # The script's facts, from the programs' own tables: a tool of this build, run with node.
 add_executable(labfacts page/LabFacts.cpp)
@@ -119,3 +122,13 @@ if(POPLAB_NODE_MODULES)
 endif()
 set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB_JS_LIBRARY} ${POPLAB_JS_JOURNAL}
   ${POPLAB_ASYNCIFY_REMOVE})
+
+# The page: the linked one with its WebAssembly compressed (a third of the size), which the
+# page's script unpacks.
+set(POPLAB_PAGE_FILE ${CMAKE_BINARY_DIR}/poplab.html)
+add_custom_command(OUTPUT ${POPLAB_PAGE_FILE}
+  COMMAND ${POPLAB_NODE} ${CMAKE_SOURCE_DIR}/page/PackProgram.mjs $<TARGET_FILE:poplab> ${POPLAB_PAGE_FILE}
+  DEPENDS poplab ${CMAKE_SOURCE_DIR}/page/PackProgram.mjs
+  COMMENT "Compressing the page's WebAssembly"
+  VERBATIM)
+add_custom_target(poplab_page ALL DEPENDS ${POPLAB_PAGE_FILE})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SharpScaler.h"
+#include "platform/web/ExactPicture.h"
 #include "platform/web/PageCanvas.h"
 
 using namespace poplab::platform;
@@ -26,14 +27,18 @@ std::uint32_t rgbAt(const std::uint8_t* rgba, std::size_t i) {
          rgba[i * 4 + 2];
 }
 
-// Both pictures against the framebuffer: the exact one pixel for pixel, the scaled one as the
-// scaler renders it whole.
-void expectShows(const PageCanvas& canvas, const Framebuffer& fb) {
+// The exact picture against the framebuffer, pixel for pixel.
+void expectExact(const Framebuffer& fb) {
+  const std::vector<std::uint8_t> rgba = exactRgba(fb);
+  ASSERT_EQ(rgba.size(), static_cast<std::size_t>(Framebuffer::kWidth) * fb.height * 4);
   for (int y = 0; y < fb.height; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x)
-      ASSERT_EQ(rgbAt(canvas.exactRgba(), static_cast<std::size_t>(y) * Framebuffer::kWidth + x),
-                fb.rgb(x, y))
+      ASSERT_EQ(rgbAt(rgba.data(), static_cast<std::size_t>(y) * Framebuffer::kWidth + x), fb.rgb(x, y))
           << x << "," << y;
+}
+
+// The scaled picture against the framebuffer, as the scaler renders it whole.
+void expectShows(const PageCanvas& canvas, const Framebuffer& fb) {
   const int w = canvas.pictureWidth(), h = canvas.pictureHeight();
   SharpScaler scaler;
   scaler.configure(w, h, fb.height);
@@ -50,12 +55,18 @@ int rowsIn(const std::vector<RowBand>& bands) {
 
 }  // namespace
 
-TEST(PageCanvas, DrawsBothPicturesWholeFirstThenOnlyWhatChanged) {
+TEST(PageCanvas, TheExactPictureIsTheFramebufferInItsPaletteAndBackground) {
+  Framebuffer fb = stripes(350);
+  expectExact(fb);
+  fb.background = 1;
+  expectExact(fb);
+  expectExact(stripes(200));
+}
+
+TEST(PageCanvas, DrawsThePictureWholeFirstThenOnlyWhatChanged) {
   Framebuffer fb = stripes(350);
   PageCanvas canvas;
   auto c = canvas.update(fb, 1000, 750);
-  EXPECT_EQ(c.exactFirst, 0);
-  EXPECT_EQ(c.exactCount, 350);
   EXPECT_EQ(rowsIn(c.picture), 750);
   expectShows(canvas, fb);
 
@@ -65,8 +76,6 @@ TEST(PageCanvas, DrawsBothPicturesWholeFirstThenOnlyWhatChanged) {
   // One pixel on row 100: that row, and the few scaled rows it shows in.
   fb.pixels[100 * Framebuffer::kWidth + 5] = 15;
   c = canvas.update(fb, 1000, 750);
-  EXPECT_EQ(c.exactFirst, 100);
-  EXPECT_EQ(c.exactCount, 1);
   ASSERT_FALSE(c.picture.empty());
   EXPECT_GE(c.picture.front().from, 212);
   EXPECT_LE(c.picture.back().to, 218);
@@ -75,7 +84,7 @@ TEST(PageCanvas, DrawsBothPicturesWholeFirstThenOnlyWhatChanged) {
   // A new background colour changes every pixel of index 0.
   fb.background = 1;
   c = canvas.update(fb, 1000, 750);
-  EXPECT_EQ(c.exactCount, 350);
+  EXPECT_EQ(rowsIn(c.picture), 750);
   expectShows(canvas, fb);
 }
 
@@ -84,16 +93,13 @@ TEST(PageCanvas, ANewSizeOrAClearedCanvasIsDrawnWhole) {
   PageCanvas canvas;
   canvas.update(fb, 800, 600);
   auto c = canvas.update(fb, 1536, 1152);
-  EXPECT_EQ(c.exactCount, 0);
   EXPECT_EQ(rowsIn(c.picture), 1152);
   expectShows(canvas, fb);
   canvas.invalidate();
   c = canvas.update(fb, 1536, 1152);
-  EXPECT_EQ(c.exactCount, 350);
   EXPECT_EQ(rowsIn(c.picture), 1152);
-  // No canvas to draw on (hidden, or not laid out yet): the exact picture still follows.
+  // No canvas to draw on (hidden, or not laid out yet).
   c = canvas.update(stripes(200), 0, 0);
-  EXPECT_EQ(c.exactCount, 200);
   EXPECT_TRUE(c.picture.empty());
 }
 
@@ -107,7 +113,6 @@ TEST(PageCanvas, AModeChangeRedrawsOnlyTheRowsThatLookDifferent) {
   PageCanvas canvas;
   canvas.update(work, 640, 480);
   const auto c = canvas.update(title, 640, 480);
-  EXPECT_EQ(c.exactCount, 200);
   EXPECT_GT(rowsIn(c.picture), 0);
   EXPECT_LE(rowsIn(c.picture), 4);
   expectShows(canvas, title);

@@ -4,6 +4,7 @@
 // clear it all. The chart, the CSV, the means and the reading of files are the program's
 // journal module's, in an instance of its own that runs no program.
 import * as boundary from '../../platform/web/script/boundary.js';
+import { createProgram } from '../../platform/web/script/program.js';
 import * as texts from '../../platform/web/script/texts.js';
 import * as store from './journalStore.js';
 
@@ -11,12 +12,13 @@ const LARGEST_FILE = 64 << 20;
 const FOLD_TABLE_AFTER = 40;  // runs; a longer table is folded until asked for
 
 // `host`: the browser host's page and the programs' imports; `experiments`: each one's key,
-// heading, CSV file name and table columns, in the order the section shows them.
+// heading, CSV file name and table columns, in the order the section shows them. Returns what
+// reads the stored runs and draws the section.
 export function startJournal(window, host, experiments) {
   const document = window.document;
   const page = host.page;
   const section = document.getElementById('journal');
-  if (!section) return;
+  if (!section) return () => {};
   const byKey = {};
   experiments.forEach((e) => { byKey[e.key] = e; });
   const storage = () => window.localStorage;
@@ -49,7 +51,9 @@ export function startJournal(window, host, experiments) {
   let helper = null;
   function module() {
     if (!helper) {
-      helper = createPoplab({ noInitialRun: true, poplabImports: host.imports, print: () => {}, printErr: () => {} });
+      helper = createProgram(document, {
+        noInitialRun: true, poplabImports: host.imports, print: () => {}, printErr: () => {},
+      });
     }
     return helper;
   }
@@ -230,7 +234,14 @@ export function startJournal(window, host, experiments) {
     bar.insertBefore(link, document.getElementById('status'));
   }
 
-  store.checkStorage(journal, storage);
-  store.sync(journal, storage);
-  render();
+  // What is stored, read and drawn when the page calls for it: after the program's first
+  // picture. Anything done with the journal before that reads what is stored first.
+  let loaded = false;
+  return () => {
+    if (loaded) return;
+    loaded = true;
+    store.checkStorage(journal, storage);
+    store.sync(journal, storage);
+    render();
+  };
 }

@@ -34,8 +34,6 @@ double poplab_time_of_day();
 // Gives the page back to the browser for `ms` milliseconds (< 0: until a key), or less when a
 // key comes.
 void poplab_sleep(double ms);
-// Rows of the exact picture (one RGBA pixel a pixel of the framebuffer) drawn anew.
-void poplab_present(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
 // The visible picture: its size in device pixels, and rows of it drawn anew.
 int poplab_picture_width();
 int poplab_picture_height();
@@ -58,6 +56,12 @@ void poplab_picture_resized();
 // it. Returns the kKey bits above.
 int poplab_key_down(const char* code, int codeSize, const char* key, int keySize, int shift, int ctrl,
                     int alt, int meta, int altGraph, int rightAlt);
+
+// platform/web/PageExactPicture.cpp, for tests: the picture shown now, one RGBA pixel a pixel of
+// the framebuffer (640 wide), made at the call. Its height, 0 while no program shows anything;
+// then where its pixels are, until the next call.
+int poplab_exact_picture();
+const std::uint8_t* poplab_exact_picture_rgba();
 
 // platform/web/PageScreenshot.cpp: a screenshot of the picture shown now. A request's number,
 // 0 before the program shows anything.

@@ -66,8 +66,6 @@ bool WebHost::pollEvents() {
 
 void WebHost::present(const host::Framebuffer& fb) {
   const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
-  if (c.exactCount > 0)
-    poplab_present(canvas_.exactRgba(), host::Framebuffer::kWidth, fb.height, c.exactFirst, c.exactCount);
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
                            band.to - band.from);

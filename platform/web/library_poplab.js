@@ -21,10 +21,6 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  poplab_present: function (rgba, width, height, firstRow, rowCount) {
-    Module.poplabImports.present(HEAPU8, rgba, width, height, firstRow, rowCount);
-  },
-
   poplab_picture_width: function () {
     return Module.poplabImports.pictureWidth();
   },

@@ -71,16 +71,24 @@ function readPpm(file) {
   return { width, height, rgb: data.subarray(start) };
 }
 
-// A canvas of the page, its pixels crossing over as one base64 string of RGBA: an array of
-// numbers that size takes a browser seconds to hand over, longer than the screens the tests
-// wait for. A script body, to run in any browser's protocol.
+// RGBA pixels crossing over as one base64 string: an array of numbers that size takes a
+// browser seconds to hand over, longer than the screens the tests wait for. Script bodies, to
+// run in any browser's protocol: a canvas of the page, and the exact picture the page's
+// program shows now, asked of the program (the page draws nothing for tests; before any
+// program shows a picture, a picture of none).
+const asBase64 = `let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));`;
 export function canvasScript(id) {
   return `const canvas = document.getElementById(${JSON.stringify(id)});
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    ${asBase64}
     return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };`;
 }
+export const exactPictureScript = `const picture = window.poplab && window.poplab.framebuffer();
+    if (!picture) return { width: 0, height: 0, rgba: '' };
+    const data = picture.rgba;
+    ${asBase64}
+    return { width: picture.width, height: picture.height, rgba: btoa(binary) };`;
 
 export function rgbOf({ width, height, rgba }) {
   const bytes = Buffer.from(rgba, 'base64');
@@ -93,10 +101,9 @@ export function rgbOf({ width, height, rgba }) {
   return { width, height, rgb };
 }
 
-// The exact picture the page shows now, from its framebuffer canvas. `page`: a Playwright page
-// or any tab of Engines.mjs.
+// The exact picture the page shows now. `page`: a Playwright page or any tab of Engines.mjs.
 export async function framebuffer(page) {
-  return rgbOf(await page.evaluate(new Function(canvasScript('framebuffer'))));
+  return rgbOf(await page.evaluate(new Function(exactPictureScript)));
 }
 
 // The visible canvas as the page drew it.

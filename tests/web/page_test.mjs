@@ -217,7 +217,7 @@ test('a second tab runs on its own, and a click on the page keeps the keys there
   // fleapop takes it once its calibration second is over.
   await first.keyboard.press('2');
   await first.keyboard.press(' ');
-  await first.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+  await first.waitForFunction(() => (window.poplab.framebuffer() || {}).height === 350, null, { timeout: 5000 });
   assert.equal(await first.title(), 'Изучение роста популяции дафний (модельный эксперимент)');
   assert.equal(differingPixels(await framebuffer(second), expected.launcher), 0);
   await second.bringToFront();
@@ -276,7 +276,7 @@ test('a bad #clock= value is ignored: the programs run on the real clock', async
     await waitForScreen(page, expected['fleapop-title'], 5, `#clock=${value.slice(0, 30)}: fleapop's title`);
     // The calibration second passes and the space bar brings the memo.
     await page.keyboard.press(' ');
-    await page.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+    await page.waitForFunction(() => (window.poplab.framebuffer() || {}).height === 350, null, { timeout: 5000 });
     await page.close();
   }
 });
@@ -305,7 +305,7 @@ test('two screenshots in flight across a mode change each keep their own picture
   page.on('download', async (d) => files.push({ name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) }));
   await page.keyboard.press('Control+F5');
   await page.keyboard.press(' ');
-  await page.waitForFunction(() => document.getElementById('framebuffer').height === 350, null, { timeout: 5000 });
+  await page.waitForFunction(() => (window.poplab.framebuffer() || {}).height === 350, null, { timeout: 5000 });
   await page.keyboard.press('Control+F5');
   const end = Date.now() + 10000;
   while (files.length < 2 && Date.now() < end) await page.waitForTimeout(100);

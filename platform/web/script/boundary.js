@@ -64,6 +64,15 @@ export function keyDown(m, k) {
     m._poplab_key_down(code, codeSize, key, keySize, k.shift, k.ctrl, k.alt, k.meta, k.altGraph, k.rightAlt));
 }
 
+// For tests: the picture shown now, one pixel a pixel ({width, height, rgba}, a copy), or null
+// while no program shows anything.
+export function exactPicture(m) {
+  const height = m._poplab_exact_picture();
+  if (!height) return null;
+  const at = m._poplab_exact_picture_rgba();
+  return { width: 640, height: height, rgba: m.HEAPU8.slice(at, at + 640 * height * 4) };
+}
+
 // A screenshot of the picture shown now: its request's number, 0 before there is a picture.
 export function screenshotBegin(m) {
   return m._poplab_screenshot_begin();
@@ -127,8 +136,6 @@ export function imports(host) {
   return {
     timeOfDay: () => host.timeOfDay(),                            // poplab_time_of_day
     sleep: (ms, resume) => host.sleep(ms, resume),                 // poplab_sleep
-    present: (heap, rgba, width, height, firstRow, rowCount) =>    // poplab_present
-      host.present(heap, rgba, width, height, firstRow, rowCount),
     pictureWidth: () => host.pictureWidth(),                      // poplab_picture_width
     pictureHeight: () => host.pictureHeight(),                    // poplab_picture_height
     presentPicture: (heap, rgba, width, height, firstRow, rowCount) =>  // poplab_present_picture

@@ -14,9 +14,10 @@ import { createScreenshots } from './screenshot.js';
 import { createSleeper, timeOfDay } from './time.js';
 import { createTouchKeys } from './touchKeys.js';
 
-// `contexts`: the canvases' 2D contexts the support check made. `lab`: the programs (file, and
+// `contexts`: the canvas's 2D context the support check made. `lab`: the programs (file, and
 // whether it shows the launcher's menu), the first of them, the on-screen key sets ("menu",
-// "experiment") and the hand-over's environment variable. Returns the page (window.poplab: the
+// "experiment"), the hand-over's environment variable, and what to call once the first
+// program's picture is shown (`settled`). Returns the page (window.poplab: the
 // state tests and measurements read) and the programs' imports.
 export function startHost(window, contexts, lab) {
   const document = window.document;
@@ -41,10 +42,9 @@ export function startHost(window, contexts, lab) {
   window.poplab = page;
 
   const sleeper = createSleeper(page);
-  const pictures = createPicture(page, {
-    picture, framebuffer: element('framebuffer'),
-    pictureContext: contexts.pictureContext, framebufferContext: contexts.framebufferContext,
-  });
+  const pictures = createPicture(page, picture, contexts.pictureContext);
+  // For tests, which read the exact picture only when they want it: nothing is drawn for them.
+  page.framebuffer = () => (page.instance ? boundary.exactPicture(page.instance) : null);
   const touch = createTouchKeys({
     window, keysBox, keysToggle, keySets: lab.keySets,
     keyDown: (k) => queue.keyDown(k), changed: () => layout.update(),
@@ -60,10 +60,28 @@ export function startHost(window, contexts, lab) {
     },
   });
 
+  // What the page does besides the programs waits until the first program's picture is shown
+  // and it waits for a key (or two seconds, in a tab never shown), so as not to hold it back.
+  let settled = false;
+  function settle() {
+    if (settled) return;
+    settled = true;
+    if (lab.settled) lab.settled();
+  }
+  const settleTimer = setTimeout(settle, 2000);
+  function sleep(ms, resume) {
+    if (ms < 0 && !settled) {
+      clearTimeout(settleTimer);
+      // After the browser has painted the picture: the frame's callback comes before the paint.
+      window.requestAnimationFrame(() => { setTimeout(settle, 0); });
+      setTimeout(settle, 500);
+    }
+    sleeper.sleep(ms, resume);
+  }
+
   const host = {
     timeOfDay: () => timeOfDay(window.location.hash, new Date()),
-    sleep: sleeper.sleep,
-    present: pictures.present,
+    sleep,
     presentPicture: pictures.presentPicture,
     pictureWidth: () => page.pictureWidth,
     pictureHeight: () => page.pictureHeight,

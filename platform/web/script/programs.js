@@ -1,6 +1,7 @@
 // Programs: each one a fresh start of the module, as a program file started anew; what the
 // last one hands over (the keys still waiting) goes along as on the desktop. The end of the
 // work shows the end panel, whose button starts the first program again.
+import { createProgram } from './program.js';
 import * as texts from './texts.js';
 
 // `programs`: each program's file and whether it shows the launcher's menu; `handoverVariable`
@@ -33,7 +34,7 @@ export function createPrograms(options) {
       printErr: (text) => { console.warn(text); },
     };
     page.starting = module;
-    createPoplab(module).catch((error) => {
+    createProgram(document, module).catch((error) => {
       const text = String(error && error.message || error);
       if (cspRefused || /Content.Security.Policy|wasm-unsafe-eval|unsafe-eval|CSP/i.test(text)) {
         host.stop(texts.CSP_REFUSED, texts.CSP_ADVICE);

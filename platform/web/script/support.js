@@ -6,15 +6,11 @@ import { showUnsupported } from './message.js';
 import * as texts from './texts.js';
 
 var picture = document.getElementById('picture');
-var framebuffer = document.getElementById('framebuffer');
-var pictureContext = null, framebufferContext = null;
+var pictureContext = null;
 try {
   // Not held to the page's own frames: in Chromium a third less work for each picture drawn
   // (a character of the memo); browsers without the hint ignore it.
   pictureContext = picture.getContext('2d', { desynchronized: true });
-  // The exact picture, never shown: the tests read it back (a screenshot is made from the
-  // program's framebuffer itself). Kept in memory, not on the GPU.
-  framebufferContext = framebuffer.getContext('2d', { willReadFrequently: true });
 } catch (e) { /* counted as missing below */ }
 var missing = [];
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push('WebAssembly');
@@ -23,7 +19,7 @@ if (typeof TextEncoder !== 'function') missing.push('TextEncoder');
 if (typeof queueMicrotask !== 'function') missing.push('queueMicrotask');
 if (typeof Promise !== 'function') missing.push('Promise');
 if (typeof ImageData !== 'function' || typeof Uint8ClampedArray !== 'function') missing.push('ImageData');
-if (!pictureContext || !framebufferContext) missing.push(texts.MISSING_CANVAS);
+if (!pictureContext) missing.push(texts.MISSING_CANVAS);
 // The programs and the page's script, each in a script of its own before this one.
 if (typeof createPoplab !== 'function' || typeof poplabPageScript !== 'object') {
   missing.push(texts.MISSING_PAGE_SCRIPT);
@@ -31,5 +27,5 @@ if (typeof createPoplab !== 'function' || typeof poplabPageScript !== 'object') 
 if (missing.length) {
   showUnsupported(document, texts.missing(missing));
 } else {
-  poplabPageScript.start(window, { pictureContext: pictureContext, framebufferContext: framebufferContext });
+  poplabPageScript.start(window, { pictureContext: pictureContext });
 }

@@ -1,0 +1,46 @@
+// The programs' WebAssembly. The page carries it compressed (deflate, as base64 in the script
+// element #program, put there by the build); it is unpacked and compiled once, at the first
+// start, and every program start after that (a hand-over, the journal's own instance) only
+// makes a new instance of the compiled module.
+import { inflate } from './inflate.js';
+
+let compiled = null;
+
+function bytesOf(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// The browser's own decompression where it has it; else the page's.
+function unpack(bytes) {
+  if (typeof DecompressionStream === 'function') {
+    return new Response(new Response(bytes).body.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+  }
+  return Promise.resolve().then(() => inflate(bytes));
+}
+
+export function compiledProgram(document) {
+  if (!compiled) {
+    compiled = Promise.resolve()
+      .then(() => unpack(bytesOf(document.getElementById('program').textContent)))
+      .then((wasm) => WebAssembly.compile(wasm));
+  }
+  return compiled;
+}
+
+// Starts an instance of the programs' module with `options` (emscripten's module settings):
+// the promise of the module once it runs; rejected where the WebAssembly cannot be made (a
+// site's policy that forbids it, too little memory).
+export function createProgram(document, options) {
+  return new Promise((resolve, reject) => {
+    options.instantiateWasm = (imports, receive) => {
+      compiledProgram(document)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => { receive(instance, module); }))
+        .catch(reject);
+      return {};
+    };
+    createPoplab(options).then(resolve, reject);
+  });
+}
