@@ -49,4 +49,4 @@ add_library(poplab_platform STATIC platform/PcKeyboard.cpp platform/SharpScaler.
 target_link_libraries(poplab_platform PUBLIC poplab_console poplab_os)
 # The scaler runs once a frame over the whole window: the fastest code, where the build is optimised.
 set_source_files_properties(platform/SharpScaler.cpp PROPERTIES COMPILE_OPTIONS
-  $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+  $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O3>)

@@ -151,6 +151,14 @@ void SharpScaler::render(const host::Framebuffer& fb, std::uint32_t* target, int
 
 namespace poplab::platform {
 
+void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
+  lastValid_ = true;
+  lastBackground_ = fb.background;
+  lastRows_ = rows_;
+  lastPixels_.assign(fb.pixels.begin(),
+                     fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
+}
+
 std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint32_t* target, int pitch) {
   const int height = targetHeight();
   std::vector<RowBand> bands;

@@ -39,6 +39,9 @@ class SharpScaler {
   std::vector<RowBand> update(const host::Framebuffer& fb, std::uint32_t* target, int pitch);
   // The target no longer holds the last picture: the next update() renders it whole.
   void invalidate() { lastValid_ = false; }
+  // The target was made to show the framebuffer by other means (a picture of one colour,
+  // filled): the next update() renders only what changed from it.
+  void drawnElsewhere(const host::Framebuffer& fb);
 
  private:
   struct Tap {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/SharpScaler.h"
 #include "platform/web/ExactPicture.h"
 #include "platform/web/PageCanvas.h"
@@ -37,14 +39,28 @@ void expectExact(const Framebuffer& fb) {
           << x << "," << y;
 }
 
-// The scaled picture against the framebuffer, as the scaler renders it whole.
-void expectShows(const PageCanvas& canvas, const Framebuffer& fb) {
+// What the browser's canvas holds: each update's fill, or its bands copied from the picture.
+struct ShownCanvas {
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+  void apply(const PageCanvas& canvas, const PageCanvas::Changes& c) {
+    const int w = canvas.pictureWidth();
+    pixels.resize(static_cast<std::size_t>(w) * canvas.pictureHeight(), 0xDEAD);
+    if (c.filled) std::fill(pixels.begin(), pixels.end(), c.fill);
+    for (const RowBand& b : c.picture)
+      for (std::size_t i = static_cast<std::size_t>(b.from) * w; i < static_cast<std::size_t>(b.to) * w; ++i)
+        pixels[i] = rgbAt(canvas.pictureRgba(), i);
+  }
+};
+
+// The canvas against the framebuffer, as the scaler renders it whole.
+void expectShows(const PageCanvas& canvas, const ShownCanvas& shown, const Framebuffer& fb) {
   const int w = canvas.pictureWidth(), h = canvas.pictureHeight();
   SharpScaler scaler;
   scaler.configure(w, h, fb.height);
   std::vector<std::uint32_t> whole(static_cast<std::size_t>(w) * h);
   scaler.render(fb, whole.data(), w, 0, h);
-  for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(rgbAt(canvas.pictureRgba(), i), whole[i]) << i;
+  ASSERT_EQ(shown.pixels.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(shown.pixels[i], whole[i]) << i;
 }
 
 int rowsIn(const std::vector<RowBand>& bands) {
@@ -66,9 +82,11 @@ TEST(PageCanvas, TheExactPictureIsTheFramebufferInItsPaletteAndBackground) {
 TEST(PageCanvas, DrawsThePictureWholeFirstThenOnlyWhatChanged) {
   Framebuffer fb = stripes(350);
   PageCanvas canvas;
+  ShownCanvas shown;
   auto c = canvas.update(fb, 1000, 750);
   EXPECT_EQ(rowsIn(c.picture), 750);
-  expectShows(canvas, fb);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
 
   // Nothing new: nothing to draw.
   EXPECT_FALSE(canvas.update(fb, 1000, 750).any());
@@ -79,13 +97,15 @@ TEST(PageCanvas, DrawsThePictureWholeFirstThenOnlyWhatChanged) {
   ASSERT_FALSE(c.picture.empty());
   EXPECT_GE(c.picture.front().from, 212);
   EXPECT_LE(c.picture.back().to, 218);
-  expectShows(canvas, fb);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
 
   // A new background colour changes every pixel of index 0.
   fb.background = 1;
   c = canvas.update(fb, 1000, 750);
   EXPECT_EQ(rowsIn(c.picture), 750);
-  expectShows(canvas, fb);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
 }
 
 TEST(PageCanvas, ANewSizeOrAClearedCanvasIsDrawnWhole) {
@@ -94,7 +114,9 @@ TEST(PageCanvas, ANewSizeOrAClearedCanvasIsDrawnWhole) {
   canvas.update(fb, 800, 600);
   auto c = canvas.update(fb, 1536, 1152);
   EXPECT_EQ(rowsIn(c.picture), 1152);
-  expectShows(canvas, fb);
+  ShownCanvas shown;
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
   canvas.invalidate();
   c = canvas.update(fb, 1536, 1152);
   EXPECT_EQ(rowsIn(c.picture), 1152);
@@ -111,11 +133,51 @@ TEST(PageCanvas, AModeChangeRedrawsOnlyTheRowsThatLookDifferent) {
   // Both all background, except one line of the title screen.
   for (int x = 0; x < Framebuffer::kWidth; ++x) title.pixels[50 * Framebuffer::kWidth + x] = 15;
   PageCanvas canvas;
-  canvas.update(work, 640, 480);
+  ShownCanvas shown;
+  shown.apply(canvas, canvas.update(work, 640, 480));
   const auto c = canvas.update(title, 640, 480);
+  EXPECT_FALSE(c.filled);
   EXPECT_GT(rowsIn(c.picture), 0);
   EXPECT_LE(rowsIn(c.picture), 4);
-  expectShows(canvas, title);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, title);
+}
+
+// A cleared screen (a program's first, or a mode change's) is one colour: filled, neither scaled
+// nor copied, and once; what is drawn on it next sends only its rows.
+TEST(PageCanvas, AClearedScreenIsFilledOnceAndWhatIsDrawnOnItSendsItsRows) {
+  Framebuffer fb;
+  fb.height = 350;
+  fb.background = 1;
+  PageCanvas canvas;
+  ShownCanvas shown;
+  auto c = canvas.update(fb, 1152, 864);
+  ASSERT_TRUE(c.filled);
+  EXPECT_EQ(c.fill, kEgaPalette[1]);
+  EXPECT_TRUE(c.picture.empty());
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
+  EXPECT_FALSE(canvas.update(fb, 1152, 864).any());
+
+  for (int x = 100; x < 300; ++x) fb.pixels[200 * Framebuffer::kWidth + x] = 14;
+  c = canvas.update(fb, 1152, 864);
+  EXPECT_FALSE(c.filled);
+  EXPECT_GT(rowsIn(c.picture), 0);
+  EXPECT_LE(rowsIn(c.picture), 4);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
+
+  // Cleared again, in another colour of the palette: every pixel of index 7.
+  fb.pixels.fill(7);
+  c = canvas.update(fb, 1152, 864);
+  ASSERT_TRUE(c.filled);
+  EXPECT_EQ(c.fill, kEgaPalette[7]);
+  shown.apply(canvas, c);
+  expectShows(canvas, shown, fb);
+  // A new size, or a canvas the browser cleared, is filled again.
+  canvas.invalidate();
+  EXPECT_TRUE(canvas.update(fb, 1152, 864).filled);
+  EXPECT_TRUE(canvas.update(fb, 1000, 750).filled);
 }
 
 TEST(PageCanvas, SizesBeyondTheLimitAreDrawnAtTheLimit) {

@@ -38,6 +38,8 @@ void poplab_sleep(double ms);
 int poplab_picture_width();
 int poplab_picture_height();
 void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
+// The visible picture, `width` x `height`, all of colour `rgb` (0x00RRGGBB).
+void poplab_fill_picture(int rgb, int width, int height);
 void poplab_set_title(const char* title, int titleSize);
 // Once this program has returned, the page starts `program` afresh in its place, with the
 // hand-over record.

@@ -1,10 +1,28 @@
 #include "platform/web/PageCanvas.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace poplab::platform {
 
-void PageCanvas::invalidate() { scaler_.invalidate(); }
+namespace {
+
+// The one colour every pixel of `fb` shows, if it is one.
+bool oneColour(const host::Framebuffer& fb, std::uint32_t& rgb) {
+  const std::size_t count = static_cast<std::size_t>(fb.height) * host::Framebuffer::kWidth;
+  const std::uint8_t first = fb.pixels[0];
+  for (std::size_t i = 1; i < count; ++i)
+    if (fb.pixels[i] != first) return false;
+  rgb = fb.rgb(0, 0);
+  return true;
+}
+
+}  // namespace
+
+void PageCanvas::invalidate() {
+  scaler_.invalidate();
+  filledWith_ = -1;
+}
 
 PageCanvas::Changes PageCanvas::update(const host::Framebuffer& fb, int width, int height) {
   Changes changes;
@@ -23,6 +41,7 @@ void PageCanvas::updatePicture(const host::Framebuffer& fb, int width, int heigh
     width_ = width;
     height_ = height;
     sourceHeight_ = 0;
+    filledWith_ = -1;
     picture_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
   }
   // A mode change keeps the target: the scaler then renders only the rows that look different.
@@ -31,6 +50,17 @@ void PageCanvas::updatePicture(const host::Framebuffer& fb, int width, int heigh
     scaler_.configure(width_, height_, sourceHeight_);
     scaler_.setRgbaBytes(true);
   }
+  std::uint32_t rgb = 0;
+  if (oneColour(fb, rgb)) {
+    if (filledWith_ != static_cast<std::int64_t>(rgb)) {
+      changes.filled = true;
+      changes.fill = rgb;
+      filledWith_ = rgb;
+    }
+    scaler_.drawnElsewhere(fb);
+    return;
+  }
+  filledWith_ = -1;
   changes.picture = scaler_.update(fb, picture_.get(), width_);
 }
 

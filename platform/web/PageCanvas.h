@@ -16,7 +16,11 @@ class PageCanvas {
  public:
   struct Changes {
     std::vector<RowBand> picture;  // bands of the scaled picture
-    bool any() const { return !picture.empty(); }
+    // Or the whole picture one colour, 0x00RRGGBB, for the canvas to fill: a cleared screen,
+    // which then costs no scaling and no copy.
+    bool filled = false;
+    std::uint32_t fill = 0;
+    bool any() const { return filled || !picture.empty(); }
   };
 
   // Brings the picture up to date with `fb` at `width` x `height` device pixels (none while
@@ -41,6 +45,8 @@ class PageCanvas {
 
   SharpScaler scaler_;
   int width_ = 0, height_ = 0, sourceHeight_ = 0;
+  // The colour the whole canvas was last filled with, while it shows nothing else; -1 otherwise.
+  std::int64_t filledWith_ = -1;
 };
 
 }  // namespace poplab::platform

@@ -66,6 +66,8 @@ bool WebHost::pollEvents() {
 
 void WebHost::present(const host::Framebuffer& fb) {
   const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
+  if (c.filled)
+    poplab_fill_picture(static_cast<int>(c.fill), canvas_.pictureWidth(), canvas_.pictureHeight());
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
                            band.to - band.from);
@@ -89,7 +91,8 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   // The page starts the next program once this one has returned.
   const std::string_view file = fileNameOf(path);
   const std::string handover = encodeHandover(next);
-  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(), static_cast<int>(handover.size()));
+  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(),
+                 static_cast<int>(handover.size()));
   return 0;
 }
 
@@ -106,8 +109,8 @@ EMSCRIPTEN_KEEPALIVE void poplab_picture_resized() {
   if (gHost) gHost->pictureResized();
 }
 
-EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize, int shift,
-                                         int ctrl, int alt, int meta, int altGraph, int rightAlt) {
+EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize,
+                                         int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
   const DomModifiers mods{shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0, rightAlt != 0};
   const DomKeyDown down = pcKeysOfDomKeyDown(std::string_view(code, static_cast<std::size_t>(codeSize)),
                                              std::string_view(key, static_cast<std::size_t>(keySize)), mods);

@@ -33,6 +33,10 @@ mergeInto(LibraryManager.library, {
     Module.poplabImports.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount);
   },
 
+  poplab_fill_picture: function (rgb, width, height) {
+    Module.poplabImports.fillPicture(rgb, width, height);
+  },
+
   poplab_set_title: function (title, titleSize) {
     Module.poplabImports.setTitle(UTF8ToString(title, titleSize));
   },

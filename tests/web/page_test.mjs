@@ -1,7 +1,8 @@
 // What the page does in Chromium beyond the whole lab (engine_test.mjs runs that in every
 // engine): real PNG downloads, a tablet driven by touch alone through a whole experiment, the
 // keys beside the picture, a very large screen, a second tab, the support check, a site that
-// forbids WebAssembly, a browser without CompressionStream, and bad #clock= values.
+// forbids WebAssembly, a browser without CompressionStream or DecompressionStream, and bad #clock=
+// values.
 //   POPLAB_PAGE=build/web/poplab.html POPLAB_EXPECTED=build/test/tests/page_expected node --test tests/web/page_test.mjs
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -82,6 +83,18 @@ test('without CompressionStream the screenshot is the same picture, stored uncom
   await waitForScreen(page, expected['germpop-title'], 5, "germpop's title");
   const file = await download(page, () => page.click('#save'));
   expectDesktopPng(file.bytes, 'stored');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('without DecompressionStream the page unpacks its program itself: the same lab', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  await context.addInitScript(() => { delete window.DecompressionStream; });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  // The hand-over starts the next program from the same unpacked program.
+  await page.keyboard.press('1');
+  await waitForScreen(page, expected['germpop-title'], 5, "germpop's title");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -140,6 +140,7 @@ export function imports(host) {
     pictureHeight: () => host.pictureHeight(),                    // poplab_picture_height
     presentPicture: (heap, rgba, width, height, firstRow, rowCount) =>  // poplab_present_picture
       host.presentPicture(heap, rgba, width, height, firstRow, rowCount),
+    fillPicture: (rgb, width, height) => host.fillPicture(rgb, width, height),  // poplab_fill_picture
     setTitle: (title) => host.setTitle(title),                    // poplab_set_title
     replace: (program, handover) => host.replace(program, handover),  // poplab_replace
     end: (status) => host.end(status),                            // poplab_end

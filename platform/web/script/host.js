@@ -9,6 +9,7 @@ import { createKeyboard, listen } from './keyboard.js';
 import { createLayout } from './layout.js';
 import { showUnsupported } from './message.js';
 import { createPicture } from './picture.js';
+import { compiledProgram } from './program.js';
 import { createPrograms } from './programs.js';
 import { createScreenshots } from './screenshot.js';
 import { createSleeper, timeOfDay } from './time.js';
@@ -21,6 +22,9 @@ import { createTouchKeys } from './touchKeys.js';
 // state tests and measurements read) and the programs' imports.
 export function startHost(window, contexts, lab) {
   const document = window.document;
+  // The programs' WebAssembly unpacked and compiled first: the browser compiles it on threads of
+  // its own while the page is set up.
+  compiledProgram(document);
   const element = (id) => document.getElementById(id);
   const screen = element('screen'), picture = element('picture'), bar = element('bar');
   const keysBox = element('keys'), keysToggle = element('keys-toggle');
@@ -83,6 +87,7 @@ export function startHost(window, contexts, lab) {
     timeOfDay: () => timeOfDay(window.location.hash, new Date()),
     sleep,
     presentPicture: pictures.presentPicture,
+    fillPicture: pictures.fillPicture,
     pictureWidth: () => page.pictureWidth,
     pictureHeight: () => page.pictureHeight,
     setTitle: (title) => { document.title = title; },

@@ -9,13 +9,25 @@ function rows(heap, at, width, firstRow, rowCount) {
 // `picture`: the canvas element, `pictureContext` its 2D context. `page.firstPresentAt`,
 // `.lastPresentAt` and `.onPresent` are for measurements.
 export function createPicture(page, picture, pictureContext) {
+  function presented() {
+    page.lastPresentAt = performance.now();
+    if (!page.firstPresentAt) page.firstPresentAt = page.lastPresentAt;
+    if (page.onPresent) page.onPresent(page.lastPresentAt);
+  }
+
   return {
     presentPicture(heap, rgba, width, height, firstRow, rowCount) {
       if (picture.width !== width || picture.height !== height) return;  // a new size follows
       pictureContext.putImageData(rows(heap, rgba, width, firstRow, rowCount), 0, firstRow);
-      page.lastPresentAt = performance.now();
-      if (!page.firstPresentAt) page.firstPresentAt = page.lastPresentAt;
-      if (page.onPresent) page.onPresent(page.lastPresentAt);
+      presented();
+    },
+
+    // The whole picture of one colour (0xRRGGBB): an opaque colour fills to exactly its bytes.
+    fillPicture(rgb, width, height) {
+      if (picture.width !== width || picture.height !== height) return;
+      pictureContext.fillStyle = '#' + (0x1000000 | rgb).toString(16).slice(1);
+      pictureContext.fillRect(0, 0, width, height);
+      presented();
     },
   };
 }
