@@ -10,14 +10,13 @@ import { startJournal } from './journal.js';
 const EXPERIMENT_KEYS = [['Space', ' ', texts.SPACE_KEY], ['Enter', 'Enter', texts.OTHER_KEY]];
 
 export function start(window, contexts) {
-  // The journal's stored runs are read and drawn once the program's first picture is shown.
-  let loadJournal = null;
+  // The journal is set up, and its stored runs read and drawn, once the program's first picture
+  // is shown.
   const host = startHost(window, contexts, {
     programs: PROGRAMS,
     firstProgram: FIRST_PROGRAM,
     handoverVariable: HANDOVER_VARIABLE,
     keySets: { menu: MENU_KEYS, experiment: EXPERIMENT_KEYS },
-    settled: () => { if (loadJournal) loadJournal(); },
+    settled: () => { startJournal(window, host, EXPERIMENTS)(); },
   });
-  loadJournal = startJournal(window, host, EXPERIMENTS);
 }

@@ -93,7 +93,10 @@ export function startHost(window, contexts, lab) {
     setTitle: (title) => { document.title = title; },
     replace: (name, handover) => programs.replace(name, handover),
     end: () => programs.end(),
-    journalKeep: (experiment, row) => { if (page.journal) page.journal.keep(experiment, row); },
+    journalKeep: (experiment, row) => {
+      settle();  // the journal is there by now, unless this comes first
+      if (page.journal) page.journal.keep(experiment, row);
+    },
   };
   const imports = boundary.imports(host);
 

@@ -13,19 +13,43 @@ function bytesOf(base64) {
   return bytes;
 }
 
-// The browser's own decompression where it has it; else the page's.
+// The browser's own decompression where it has it; else the page's. The stream is read here,
+// chunk by chunk, not through a Response: so it is all done before the browser paints its first
+// frame, and the compiling goes on meanwhile.
 function unpack(bytes) {
-  if (typeof DecompressionStream === 'function') {
-    return new Response(new Response(bytes).body.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
-  }
-  return Promise.resolve().then(() => inflate(bytes));
+  if (typeof DecompressionStream !== 'function') return Promise.resolve().then(() => inflate(bytes));
+  const reader = new ReadableStream({
+    start(controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  }).pipeThrough(new DecompressionStream('deflate')).getReader();
+  const chunks = [];
+  let size = 0;
+  const next = () => reader.read().then(({ done, value }) => {
+    if (!done) {
+      chunks.push(value);
+      size += value.length;
+      return next();
+    }
+    const wasm = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      wasm.set(chunk, at);
+      at += chunk.length;
+    }
+    return wasm;
+  });
+  return next();
 }
 
 export function compiledProgram(document) {
   if (!compiled) {
-    compiled = Promise.resolve()
-      .then(() => unpack(bytesOf(document.getElementById('program').textContent)))
-      .then((wasm) => WebAssembly.compile(wasm));
+    try {
+      compiled = unpack(bytesOf(document.getElementById('program').textContent)).then((wasm) => WebAssembly.compile(wasm));
+    } catch (error) {
+      compiled = Promise.reject(error);
+    }
   }
   return compiled;
 }
