@@ -96,6 +96,13 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   return 0;
 }
 
+void WebHost::screenTextChanged(const host::ScreenText& text) {
+  std::string lines;
+  for (const std::string& line : text.lines) (lines += line) += '\n';
+  poplab_screen_text(text.newScreen ? 1 : 0, text.title.data(), static_cast<int>(text.title.size()),
+                     lines.data(), static_cast<int>(lines.size()));
+}
+
 void WebHost::finish(int status) {
   if (handedOver_) return;
   gHost = nullptr;
