@@ -328,6 +328,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   const bool full = fullscreen();
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
+  next.speak = handover_.speak;
   // A signal from here on ends the run: none is lost between the close and the exec.
   os::holdSignals();
   closeDown();
