@@ -52,7 +52,7 @@ else()
 endif()
 
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
-  platform/sdl/WindowFit.cpp)
+  platform/sdl/WindowFit.cpp platform/sdl/MarginNote.cpp)
 target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_files poplab_window_system PkgConfig::SDL2)
 
 add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)

@@ -46,7 +46,9 @@ class SdlHost final : public host::HostLoop {
   bool speechAsked() const { return handover_.speak; }
   void setSpeechAsked(bool asked) { handover_.speak = asked; }
   // Who is told the screen's text as the console tells it (on the program's thread).
-  void onScreenText(std::function<void(const host::ScreenText&)> listener) { textListener_ = std::move(listener); }
+  void onScreenText(std::function<void(const host::ScreenText&)> listener) {
+    textListener_ = std::move(listener);
+  }
   void screenTextChanged(const host::ScreenText& text) override {
     if (textListener_) textListener_(text);
   }
@@ -100,6 +102,7 @@ class SdlHost final : public host::HostLoop {
   std::string announced_;     // from announce(), not shown yet
   os::Wakeup announcedWake_;  // rung once something was announced
   std::function<void(const host::ScreenText&)> textListener_;
+  std::string marginNote_;  // the announcement in the margin (code page 866) until the title comes back
 };
 
 }  // namespace poplab::platform
