@@ -2,6 +2,7 @@
 // speech-dispatcher saying it (its voice writes to a file).
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -49,8 +50,9 @@ class ScreenReaderSetting : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   // Exits 1 if the screen reader is on, else 0.
-  [[noreturn]] void readWith(const std::string& keyfile, bool schemaInstalled) {
-    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  [[noreturn]] void readWith(const std::string& keyfile, bool schemaInstalled,
+                             const char* backend = "keyfile") {
+    setenv("GSETTINGS_BACKEND", backend, 1);
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     std::filesystem::create_directories(folder_ + "/glib-2.0/settings");
     std::ofstream(folder_ + "/glib-2.0/settings/keyfile") << keyfile;
@@ -72,6 +74,26 @@ TEST_F(ScreenReaderSetting, IsReadFromTheDesktopsSettings) {
   EXPECT_EXIT(readWith("", true), ::testing::ExitedWithCode(0), "");
   // Another desktop, or none: no such schema, and no failure either.
   EXPECT_EXIT(readWith(on, false), ::testing::ExitedWithCode(0), "");
+}
+
+// GLib's complaints never reach the terminal: dconf's where the home folder is read-only, GIO's
+// without a settings store.
+TEST_F(ScreenReaderSetting, SaysNothingOnStderr) {
+  const auto quietly = [this](const char* backend) {
+    setenv("HOME", folder_.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder_ + "/read-only/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder_ + "/read-only/run").c_str(), 1);
+    std::filesystem::create_directories(folder_ + "/read-only");
+    std::filesystem::create_directories(folder_ + "/glib-2.0/settings");
+    std::filesystem::permissions(folder_ + "/read-only",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // The superuser writes anywhere: the folder is then another user's.
+    if (geteuid() == 0 && (chmod(folder_.c_str(), 0755) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      std::_Exit(3);
+    readWith("", true, backend);
+  };
+  for (const char* backend : {"dconf", "memory", "no-such-backend"})
+    EXPECT_EXIT(quietly(backend), ::testing::ExitedWithCode(0), "^$") << backend;
 }
 
 host::ScreenText screen(std::vector<std::string> lines) { return {true, lines.front(), std::move(lines)}; }

@@ -285,7 +285,7 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
   EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
-  EXPECT_EQ(query({"--recommends"}), "xdg-utils\nspeech-dispatcher\n");
+  EXPECT_EQ(query({"--recommends"}), "speech-dispatcher\nxdg-utils\n");
   // The changelog's entry, from the same source as the DEB's.
   const std::string changelog = query({"--changelog"});
   EXPECT_TRUE(std::regex_match(changelog, std::regex("\\* Tue Dec 22 2026 [^\n]+ <[^\n]+> - 1\\.0\\.0-1\n"
