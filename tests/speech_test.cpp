@@ -36,6 +36,10 @@ TEST(Speech, SaysTheWordsOfTheLinesNotTheirFrames) {
       {{"───", "   ", "-- : --"}, ""},
       {{"Нажмите любую клавишу..."}, "Нажмите любую клавишу..."},
       {{"a═b"}, "a b"},
+      {{"Вы будете наблюдать за ростом в но-", "вое место обитания."},
+       "Вы будете наблюдать за ростом в новое место обитания."},
+      {{"1 - БАКТЕРИЙ", "2 - ДАФНИЙ"}, "1 - БАКТЕРИЙ\n2 - ДАФНИЙ"},
+      {{"итог 5-", "6"}, "итог 5-\n6"},
   };
   for (const auto& c : cases) EXPECT_EQ(spokenText(c.lines), c.said) << c.lines.front();
 }
@@ -124,9 +128,10 @@ TEST(Speech, ARealServerSaysEachScreenAndItsLinesInRussian) {
   Speaker speaker([] { return true; });
   speaker.say(screen({"ПАМЯТКА", "╔═══╗"}));
   speaker.say(lines({"Первая строка памятки."}));
-  speaker.say(lines({"Вторая строка."}));
-  EXPECT_TRUE(server.waitForSpoken("ru: Вторая строка.")) << server.spoken();
-  EXPECT_EQ(server.spoken(), "ru: ПАМЯТКА\nru: Первая строка памятки.\nru: Вторая строка.\n");
+  speaker.say(lines({"Вторая строка, в но-"}));
+  speaker.say(lines({"вое место."}));
+  EXPECT_TRUE(server.waitForSpoken("ru: Вторая строка, в новое место.")) << server.spoken();
+  EXPECT_EQ(server.spoken(), "ru: ПАМЯТКА\nru: Первая строка памятки.\nru: Вторая строка, в новое место.\n");
 }
 
 TEST(Speech, ANewScreenStopsWhatIsStillBeingSaid) {

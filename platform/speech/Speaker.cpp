@@ -67,9 +67,10 @@ struct Speaker::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Piece> waiting;
-  bool off = false;     // not wanted: say() keeps nothing
-  bool ending = false;  // the program ends
-  bool ended = false;   // the thread is done
+  bool off = false;        // not wanted: say() keeps nothing
+  bool ending = false;     // the program ends
+  bool ended = false;      // the thread is done
+  std::string brokenWord;  // the last line, held until the rest of its hyphenated word comes
   std::thread thread;
 
   void run(const std::function<bool()>& wanted);
@@ -153,6 +154,17 @@ void Speaker::say(const host::ScreenText& text) {
   if (!piece.interrupt && piece.text.empty()) return;
   std::lock_guard lock(state_->mutex);
   if (state_->off) return;
+  // A line typed out that ends in a word hyphenated across two lines is said with the next
+  // one, so that the word is heard whole. A new screen is said at once, as it stands.
+  if (piece.interrupt) {
+    state_->brokenWord.clear();
+  } else {
+    piece.text = std::exchange(state_->brokenWord, std::string()) + piece.text;
+    if (endsInBrokenWord(piece.text)) {
+      state_->brokenWord = piece.text.substr(0, piece.text.size() - 1);
+      return;
+    }
+  }
   // What still waits of an earlier screen is not worth saying any more.
   if (piece.interrupt) state_->waiting.clear();
   if (state_->waiting.size() >= kMostWaiting) state_->waiting.pop_front();

@@ -31,6 +31,14 @@ bool isWordCharacter(const std::string& s, std::size_t i, std::size_t n) {
 
 }  // namespace
 
+bool endsInBrokenWord(const std::string& text) {
+  if (text.size() < 2 || text.back() != '-') return false;
+  // The character before the hyphen: one byte, or the two of a Cyrillic letter.
+  const std::size_t end = text.size() - 1;
+  if (isWordCharacter(text, end - 1, 1)) return !(text[end - 1] >= '0' && text[end - 1] <= '9');
+  return end >= 2 && isWordCharacter(text, end - 2, 2);
+}
+
 std::string spokenText(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -51,7 +59,10 @@ std::string spokenText(const std::vector<std::string>& lines) {
       i += n;
     }
     if (!hasWord) continue;
-    if (!text.empty()) text += '\n';
+    if (endsInBrokenWord(text))
+      text.pop_back();
+    else if (!text.empty())
+      text += '\n';
     text += kept;
   }
   return text;

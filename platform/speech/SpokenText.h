@@ -8,7 +8,12 @@
 
 namespace poplab::platform {
 
-// The lines (UTF-8) as one text to speak, a line break between lines; empty if none is left.
+// The lines (UTF-8) as one text to speak, a line break between lines, a word hyphenated across
+// two lines made whole again; empty if none is left.
 std::string spokenText(const std::vector<std::string>& lines);
+
+// Whether `text` ends in the first half of a hyphenated word ("но-"): the rest is on the next
+// line.
+bool endsInBrokenWord(const std::string& text);
 
 }  // namespace poplab::platform
