@@ -135,7 +135,7 @@ TEST(Speech, ARealServerSaysEachScreenAndItsLinesInRussian) {
 }
 
 TEST(Speech, ANewScreenStopsWhatIsStillBeingSaid) {
-  SpeechServer server(/*sayingSeconds=*/4);
+  SpeechServer server(/*sayingSeconds=*/8);
   ASSERT_TRUE(server.start());
   SpeechAddress address(server.address());
   Speaker speaker([] { return true; });
@@ -194,8 +194,14 @@ TEST(Speech, ALostOrAbsentServiceIsNoFault) {
   speaker.say(screen({"Пока сервиса нет"}));
   speaker.say(lines({"И эта строка"}));
   ASSERT_TRUE(server.start());
-  speaker.say(screen({"Снова есть"}));
-  EXPECT_TRUE(server.waitForSpoken("ru: Снова есть")) << server.spoken();
+  // A connection tried while the service was away waits a few seconds before the next try:
+  // screens keep coming, as they do in a lesson, until one is heard.
+  bool heard = false;
+  for (int screens = 0; screens < 60 && !heard; ++screens) {
+    speaker.say(screen({"Снова есть"}));
+    heard = server.waitForSpoken("ru: Снова есть", 0.5);
+  }
+  EXPECT_TRUE(heard) << server.spoken();
 }
 
 }  // namespace
