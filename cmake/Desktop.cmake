@@ -31,6 +31,14 @@ add_library(poplab_files STATIC platform/files/ScreenshotFile.cpp platform/files
   platform/files/BackgroundWorker.cpp)
 target_link_libraries(poplab_files PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
+# The screen's text spoken through speech-dispatcher, when the desktop's screen reader is on
+# (GSettings) or the user asks for it.
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+add_library(poplab_speech STATIC platform/speech/Speaker.cpp platform/speech/SpokenText.cpp
+  platform/speech/ScreenReaderSetting.cpp)
+target_link_libraries(poplab_speech PUBLIC poplab_platform poplab_os PRIVATE PkgConfig::SPEECHD PkgConfig::GIO)
+
 # The window system underneath SDL: X11's where the build has it, else SDL alone.
 if(X11_FOUND)
   set(POPLAB_WINDOW_SYSTEM x11)
@@ -44,7 +52,7 @@ else()
 endif()
 
 add_library(poplab_sdl STATIC platform/sdl/SdlHost.cpp platform/sdl/SdlWindow.cpp platform/sdl/WindowPicture.cpp
-  platform/sdl/WindowFit.cpp)
+  platform/sdl/WindowFit.cpp platform/sdl/MarginNote.cpp)
 target_link_libraries(poplab_sdl PUBLIC poplab_platform poplab_files poplab_window_system PkgConfig::SDL2)
 
 add_library(poplab_headless STATIC platform/headless/HeadlessHost.cpp)
@@ -78,7 +86,7 @@ add_dependencies(poplab_window_icon icons)
 # The three desktop programs: one main each, all of them the same window around another program.
 add_library(poplab_desktop STATIC desktop/DesktopMain.cpp desktop/JournalFile.cpp)
 target_include_directories(poplab_desktop PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(poplab_desktop PUBLIC poplab_lab poplab_files PRIVATE poplab_sdl poplab_window_icon)
+target_link_libraries(poplab_desktop PUBLIC poplab_lab poplab_files PRIVATE poplab_sdl poplab_speech poplab_window_icon)
 foreach(program start fleapop germpop)
   add_executable(${program} ${program}/main.cpp)
   target_link_libraries(${program} PRIVATE poplab_desktop)

@@ -15,8 +15,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# "Журнал опытов" opens the folder with xdg-open; the lab itself runs without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# "Журнал опытов" opens the folder with xdg-open; the screen is spoken through speech-dispatcher.
+# The lab itself runs without either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, speech-dispatcher")
 # RPM: dependencies found by rpmbuild from the binaries' shared libraries; the folders every
 # system has stay the system's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -28,7 +29,7 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION ${POPLAB_DESCRIPTION})
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
 # own (only Suggests), so the line goes into the RPM's header with the defines.
-set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils")
+set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils\nRecommends: speech-dispatcher")
 # Nor a Packager tag: that goes there too.
 string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "\nPackager: ${POPLAB_PACKAGER}")
 # The README, installed as the documentation, is marked as such.

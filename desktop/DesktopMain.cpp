@@ -1,5 +1,6 @@
 #include "desktop/DesktopMain.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -8,15 +9,29 @@
 #include "desktop/JournalFile.h"
 #include "lab/RunProgram.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/speech/ScreenReaderSetting.h"
+#include "platform/speech/Speaker.h"
 
 namespace poplab::desktop {
 
-int runInWindow(const programs::Program& program) {
+DesktopOptions desktopOptions(const std::vector<std::string>& arguments) {
+  DesktopOptions options;
+  options.speak = std::find(arguments.begin(), arguments.end(), "--speak") != arguments.end();
+  return options;
+}
+
+int runInWindow(const programs::Program& program, const DesktopOptions& options) {
   auto host = platform::SdlHost::open({std::string(program.file),
                                        std::string(program.title),
                                        appicon::kWindowIconSize,
                                        {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
   if (!host) return 1;
+  // Spoken when asked for, here or by the program before, or when the desktop's screen reader
+  // is on (looked up off this thread).
+  const bool asked = options.speak || host->speechAsked();
+  host->setSpeechAsked(asked);
+  platform::Speaker speaker([asked] { return asked || platform::screenReaderOn(); });
+  host->onScreenText([&speaker](const host::ScreenText& text) { speaker.say(text); });
   console::Console con(*host, std::string(program.module));
   // Finished runs go to the documents folder, off this thread; the title says how it went.
   return lab::run(program, con, [&host](journal::Experiment experiment) {

@@ -69,6 +69,7 @@ std::string encodeHandover(const Handover& h) {
     out += ";window=" + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
            "," + std::to_string(w.height) + "," + (w.fullscreen ? "1" : "0");
   }
+  if (h.speak) out += ";speak=1";
   return out;
 }
 
@@ -99,6 +100,8 @@ Handover decodeHandover(std::string_view text) {
       const auto w = number(fields[2], 64, 16384), hgt = number(fields[3], 48, 16384);
       const auto f = number(fields[4], 0, 1);
       if (x && y && w && hgt && f) h.window = WindowPlacement{*x, *y, *w, *hgt, *f == 1};
+    } else if (part == "speak=1") {
+      h.speak = true;
     }
   }
   return h;

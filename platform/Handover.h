@@ -1,5 +1,6 @@
 // What goes along when one program hands over to the next, as the PC kept it across a program
-// change: the keys still waiting, and the window's place, size and fullscreen state. It travels
+// change: the keys still waiting, and the window's place, size and fullscreen state; and
+// whether the screen is to be spoken, asked for by the first program's user. It travels
 // in one environment variable, read once at start and removed.
 #pragma once
 
@@ -21,6 +22,7 @@ struct WindowPlacement {
 struct Handover {
   std::vector<std::string> keys;  // at most 15 key texts
   std::optional<WindowPlacement> window;
+  bool speak = false;  // said aloud (poplab --speak)
 };
 
 std::string encodeHandover(const Handover& handover);

@@ -1,3 +1,6 @@
 #include "desktop/DesktopMain.h"
 
-int main() { return poplab::desktop::runInWindow(poplab::programs::kStart); }
+int main(int argc, char** argv) {
+  return poplab::desktop::runInWindow(poplab::programs::kStart,
+                                      poplab::desktop::desktopOptions({argv + 1, argv + argc}));
+}

@@ -20,7 +20,13 @@ TEST(Handover, KeysAndWindowGoAlongUnchanged) {
   EXPECT_EQ(back.window->width, 1280);
   EXPECT_EQ(back.window->height, 960);
   EXPECT_TRUE(back.window->fullscreen);
+  EXPECT_FALSE(back.speak);
   EXPECT_TRUE(decodeHandover(encodeHandover(Handover{})).keys.empty());
+  h.speak = true;
+  EXPECT_TRUE(decodeHandover(encodeHandover(h)).speak);
+  EXPECT_EQ(decodeHandover(encodeHandover(h)).keys, h.keys);
+  for (const char* other : {"v1;speak=0", "v1;speak=yes", "v1;speak", "v2;speak=1"})
+    EXPECT_FALSE(decodeHandover(other).speak) << other;
 }
 
 TEST(Handover, AnythingMalformedIsIgnored) {

@@ -12,13 +12,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what="${1:-run}"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux libspeechd-dev)
 case "$what" in
   run) ;;
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
                dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
-               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base)
+               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base
+               speech-dispatcher gsettings-desktop-schemas)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten esbuild lintian rpmlint) ;;
   *)

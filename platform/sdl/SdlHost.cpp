@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "console/Cp866.h"
 #include "host/ExecFailure.h"
 #include "host/ProgramEnd.h"
 #include "platform/PcKeyboard.h"
@@ -130,7 +131,11 @@ void SdlHost::showAnnounced() {
     std::lock_guard lock(announcedMutex_);
     text = std::exchange(announced_, std::string());
   }
-  if (!text.empty() && window_) confirm(text);
+  if (text.empty() || !window_) return;
+  confirm(text);
+  // In fullscreen the title is out of sight: the margin beside the picture says it too.
+  marginNote_ = cp866::fromUtf8(text);
+  redrawSoon();
 }
 
 double SdlHost::now() {
@@ -251,6 +256,7 @@ void SdlHost::onText(const char* utf8) {
 
 void SdlHost::present(const host::Framebuffer& fb) {
   if (!window_ || windowsystem::windowDestroyed()) return;
+  picture_.setNote(fullscreen() ? marginNote_ : std::string());
   if (!picture_.draw(window_, fb)) redrawSoon();
 }
 
@@ -306,6 +312,10 @@ void SdlHost::restoreTitleIfDue() {
   if (titleRestoreAt_ < 0 || now() < titleRestoreAt_) return;
   titleRestoreAt_ = -1;
   windowsystem::setTitle(window_, identity_.windowTitle.c_str());
+  if (!marginNote_.empty()) {
+    marginNote_.clear();
+    redrawSoon();
+  }
 }
 
 WindowPlacement SdlHost::placement() const {
@@ -328,6 +338,7 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   const bool full = fullscreen();
   next.window = full ? windowed_ : placement();
   next.window->fullscreen = full;
+  next.speak = handover_.speak;
   // A signal from here on ends the run: none is lost between the close and the exec.
   os::holdSignals();
   closeDown();

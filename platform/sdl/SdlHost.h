@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/HostLoop.h"
+#include "host/ScreenText.h"
 #include "platform/Handover.h"
 #include "platform/files/ScreenshotWriter.h"
 #include "platform/os/Wake.h"
@@ -38,6 +40,18 @@ class SdlHost final : public host::HostLoop {
 
   // As confirm(), from any thread: the window shows it at its next event or wait.
   void announce(std::string text);
+
+  // Whether the screen is to be spoken: as the program before asked (in the hand-over), or as
+  // set here; handed on to the next program.
+  bool speechAsked() const { return handover_.speak; }
+  void setSpeechAsked(bool asked) { handover_.speak = asked; }
+  // Who is told the screen's text as the console tells it (on the program's thread).
+  void onScreenText(std::function<void(const host::ScreenText&)> listener) {
+    textListener_ = std::move(listener);
+  }
+  void screenTextChanged(const host::ScreenText& text) override {
+    if (textListener_) textListener_(text);
+  }
 
  protected:
   // HostLoop
@@ -87,6 +101,8 @@ class SdlHost final : public host::HostLoop {
   std::mutex announcedMutex_;
   std::string announced_;     // from announce(), not shown yet
   os::Wakeup announcedWake_;  // rung once something was announced
+  std::function<void(const host::ScreenText&)> textListener_;
+  std::string marginNote_;  // the announcement in the margin (code page 866) until the title comes back
 };
 
 }  // namespace poplab::platform

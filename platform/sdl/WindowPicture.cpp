@@ -1,6 +1,31 @@
 #include "platform/sdl/WindowPicture.h"
 
+#include "console/Glyphs.h"
+#include "platform/sdl/MarginNote.h"
+
 namespace poplab::platform {
+
+void WindowPicture::drawNote(SDL_Surface* surface) const {
+  if (note_.empty()) return;
+  const NoteLayout layout =
+      layoutMarginNote(surface->w, surface->h, {place_.x, place_.y, place_.w, place_.h}, note_);
+  const Uint32 white = SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF);
+  const int s = layout.scale;
+  for (std::size_t row = 0; row < layout.lines.size(); ++row) {
+    const std::string& line = layout.lines[row];
+    const int top = layout.y + static_cast<int>(row) * layout.lineHeight;
+    for (std::size_t col = 0; col < line.size(); ++col) {
+      const auto& glyph = glyphs::kCell8x14[static_cast<unsigned char>(line[col])];
+      const int left = layout.x + static_cast<int>(col) * 8 * s;
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (glyph[y] & (0x80 >> x)) {
+            const SDL_Rect dot{left + x * s, top + y * s, s, s};
+            SDL_FillRect(surface, &dot, white);
+          }
+    }
+  }
+}
 
 bool WindowPicture::draw(SDL_Window* window, const host::Framebuffer& fb) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -38,6 +63,7 @@ bool WindowPicture::draw(SDL_Window* window, const host::Framebuffer& fb) {
                                 {place_.x + place_.w, place_.y, surface->w - place_.x - place_.w, place_.h}};
     for (const SDL_Rect& r : around)
       if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+    drawNote(surface);
   }
   std::vector<RowBand> bands;
   if (direct) {

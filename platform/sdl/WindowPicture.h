@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/Framebuffer.h"
@@ -19,9 +20,19 @@ class WindowPicture {
   bool draw(SDL_Window* window, const host::Framebuffer& fb);
   // The next draw redraws the whole window (it was exposed, resized, or changed fullscreen).
   void invalidate() { needFullRedraw_ = true; }
+  // A note (code page 866) in the margin beside the picture from the next draw on, or none
+  // (empty); the picture itself stays as it is (MarginNote).
+  void setNote(const std::string& note) {
+    if (note == note_) return;
+    note_ = note;
+    needFullRedraw_ = true;
+  }
 
  private:
+  void drawNote(SDL_Surface* surface) const;
+
   bool needFullRedraw_ = true;
+  std::string note_;
   SharpScaler scaler_;
   SDL_Rect place_{0, 0, 0, 0};
   int surfaceWidth_ = 0, surfaceHeight_ = 0, sourceHeight_ = 0;

@@ -9,7 +9,7 @@ set(rooms
   experiment=3 launcher=3
   lab=4
   platform=5
-  platform/posix=6 platform/files=6
+  platform/posix=6 platform/files=6 platform/speech=6
   platform/sdl=7 platform/web=7 platform/headless=7
   appicon=8 page=8 platform/x11=8
   desktop=9

@@ -107,7 +107,7 @@ void expectDocumentation(const std::string& root) {
         {"sh", "-c", "gzip -dc \"$0\" | groff -k -man -Tutf8 -P-cbou 2>/dev/null", root + "/" + page},
         plainEnv());
     for (const char* word :
-         {"poplab --journal", "Ctrl+F5", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "LANGUAGE",
+         {"poplab --journal", "poplab --speak", "speech-dispatcher", "Ctrl+F5", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "LANGUAGE",
           "WAYLAND_DISPLAY", "/usr/share/poplab/poplab.html", "fleapop", "germpop", "255"})
       EXPECT_NE(text.find(word), std::string::npos) << word;
   }
@@ -245,7 +245,7 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
   // For "Журнал опытов"; the lab runs without it.
-  EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Recommends"}, plainEnv()), "xdg-utils\n");
+  EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Recommends"}, plainEnv()), "xdg-utils, speech-dispatcher\n");
   const std::string description = wintest::runCommand({"dpkg-deb", "-f", deb, "Description"}, plainEnv());
   EXPECT_EQ(description.rfind(kSummary + "\n " + kDescriptionStart, 0), 0u) << description;
   EXPECT_NE(description.find("\n .\n The programs look and behave exactly"), std::string::npos)
@@ -285,7 +285,7 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
   EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
-  EXPECT_EQ(query({"--recommends"}), "xdg-utils\n");
+  EXPECT_EQ(query({"--recommends"}), "speech-dispatcher\nxdg-utils\n");
   // The changelog's entry, from the same source as the DEB's.
   const std::string changelog = query({"--changelog"});
   EXPECT_TRUE(std::regex_match(changelog, std::regex("\\* Tue Dec 22 2026 [^\n]+ <[^\n]+> - 1\\.0\\.0-1\n"

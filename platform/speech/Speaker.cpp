@@ -1,0 +1,175 @@
+#include "platform/speech/Speaker.h"
+
+#include <fcntl.h>
+#include <libspeechd.h>
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/os/Signals.h"
+#include "platform/speech/SpokenText.h"
+
+namespace poplab::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After a failed connection, how long before a screen tries again.
+constexpr auto kRetryAfter = std::chrono::seconds(10);
+// How many pieces may wait for the thread; beyond that the oldest go.
+constexpr std::size_t kMostWaiting = 64;
+// How long the end of the program waits for the thread.
+constexpr auto kEndWait = std::chrono::milliseconds(500);
+
+struct Piece {
+  bool interrupt = false;  // a new screen: first stop what is being said
+  std::string text;
+};
+
+// The system's end requests taken on this thread while `body` runs: a service started from
+// here (speech-dispatcher's autospawn) must not begin its life with them blocked.
+template <typename Body>
+auto withEndRequests(Body body) {
+  sigset_t requests;
+  sigemptyset(&requests);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&requests, sig);
+  pthread_sigmask(SIG_UNBLOCK, &requests, nullptr);
+  auto result = body();
+  pthread_sigmask(SIG_BLOCK, &requests, nullptr);
+  return result;
+}
+
+SPDConnection* connect() {
+  char* error = nullptr;
+  SPDConnection* connection = withEndRequests([&error] {
+    return spd_open2("poplab", "screen", nullptr, SPD_MODE_SINGLE, nullptr, /*autospawn=*/1, &error);
+  });
+  std::free(error);
+  if (!connection) return nullptr;
+  // Not handed on to the next program, which opens its own.
+  fcntl(connection->socket, F_SETFD, FD_CLOEXEC);
+  spd_set_language(connection, "ru");
+  return connection;
+}
+
+}  // namespace
+
+struct Speaker::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Piece> waiting;
+  bool off = false;        // not wanted: say() keeps nothing
+  bool ending = false;     // the program ends
+  bool ended = false;      // the thread is done
+  std::string brokenWord;  // the last line, held until the rest of its hyphenated word comes
+  std::thread thread;
+
+  void run(const std::function<bool()>& wanted);
+  void speak(SPDConnection*& connection, Clock::time_point& nextTry, std::deque<Piece>& pieces);
+};
+
+void Speaker::State::run(const std::function<bool()>& wanted) {
+  // A write to a connection the service has closed fails with EPIPE rather than ending the
+  // program; the signal it raises stays blocked on this thread.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+  if (!wanted()) {
+    std::lock_guard lock(mutex);
+    off = true;
+    waiting.clear();
+    ended = true;
+    changed.notify_all();
+    return;
+  }
+  SPDConnection* connection = nullptr;
+  Clock::time_point nextTry = Clock::now();
+  for (;;) {
+    std::deque<Piece> pieces;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return ending || !waiting.empty(); });
+      if (ending) break;
+      pieces.swap(waiting);
+    }
+    speak(connection, nextTry, pieces);
+  }
+  if (connection) spd_close(connection);
+  std::lock_guard lock(mutex);
+  ended = true;
+  changed.notify_all();
+}
+
+void Speaker::State::speak(SPDConnection*& connection, Clock::time_point& nextTry,
+                           std::deque<Piece>& pieces) {
+  if (!connection && Clock::now() >= nextTry) {
+    connection = connect();
+    if (!connection) nextTry = Clock::now() + kRetryAfter;
+  }
+  if (!connection) return;
+  for (const Piece& piece : pieces) {
+    const bool ok = (!piece.interrupt || spd_cancel(connection) == 0) &&
+                    (piece.text.empty() || spd_say(connection, SPD_MESSAGE, piece.text.c_str()) >= 0);
+    if (!ok) {
+      // The service went away: this text is lost, a later one connects again.
+      spd_close(connection);
+      connection = nullptr;
+      nextTry = Clock::now();
+      return;
+    }
+  }
+}
+
+Speaker::Speaker(std::function<bool()> wanted) : state_(std::make_shared<State>()) {
+  // The thread holds the state too: one left behind at the end still has it.
+  state_->thread =
+      os::threadWithoutSignals([state = state_, wanted = std::move(wanted)] { state->run(wanted); });
+}
+
+Speaker::~Speaker() {
+  std::unique_lock lock(state_->mutex);
+  state_->ending = true;
+  state_->changed.notify_all();
+  const bool ended = state_->changed.wait_for(lock, kEndWait, [this] { return state_->ended; });
+  lock.unlock();
+  if (ended)
+    state_->thread.join();
+  else
+    state_->thread.detach();
+}
+
+void Speaker::say(const host::ScreenText& text) {
+  Piece piece{text.newScreen, spokenText(text.lines)};
+  if (!piece.interrupt && piece.text.empty()) return;
+  std::lock_guard lock(state_->mutex);
+  if (state_->off) return;
+  // A line typed out that ends in a word hyphenated across two lines is said with the next
+  // one, so that the word is heard whole. A new screen is said at once, as it stands.
+  if (piece.interrupt) {
+    state_->brokenWord.clear();
+  } else {
+    piece.text = std::exchange(state_->brokenWord, std::string()) + piece.text;
+    if (endsInBrokenWord(piece.text)) {
+      state_->brokenWord = piece.text.substr(0, piece.text.size() - 1);
+      return;
+    }
+  }
+  // What still waits of an earlier screen is not worth saying any more.
+  if (piece.interrupt) state_->waiting.clear();
+  if (state_->waiting.size() >= kMostWaiting) state_->waiting.pop_front();
+  state_->waiting.push_back(std::move(piece));
+  state_->changed.notify_all();
+}
+
+}  // namespace poplab::platform
