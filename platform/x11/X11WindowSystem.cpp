@@ -194,6 +194,13 @@ bool managed(Display* d) {
 }
 }  // namespace
 
+bool waitForDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return false;
+  XSync(info.info.x11.display, False);
+  return true;
+}
+
 bool moveResize(SDL_Window* window, int x, int y, int width, int height) {
   SDL_SysWMinfo info;
   if (!x11Info(window, info) || gDestroyed) return false;
