@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace poplab::platform {
 
@@ -109,41 +110,47 @@ void SharpScaler::preparePalette(std::uint8_t background) {
                 blendWeights_[t]);
 }
 
-const std::uint32_t* SharpScaler::scaledRow(const host::Framebuffer& fb, int y) {
+const std::uint32_t* SharpScaler::scaledRow(const host::Framebuffer& fb, int y, int from, int to) {
   for (int slot = 0; slot < 2; ++slot)
-    if (cachedRow_[slot] == y) return rowCache_[slot].data();
-  // Slots are replaced in turn, so the row made just before stays: consecutive target rows
-  // blend the same two source rows.
-  const int slot = nextSlot_;
-  nextSlot_ ^= 1;
+    if (cachedRow_[slot] == y && cachedFrom_[slot] <= from && to <= cachedTo_[slot]) {
+      lastSlot_ = slot;
+      return rowCache_[slot].data();
+    }
+  // The row returned last stays: a blend asks for its second row while holding the first, and
+  // consecutive target rows blend the same two source rows.
+  const int slot = lastSlot_ == 0 ? 1 : 0;
+  lastSlot_ = slot;
   const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * host::Framebuffer::kWidth];
   auto& row = rowCache_[slot];
   row.resize(columns_.size());
   const std::uint32_t* tables = blendTables_.data();
-  for (std::size_t x = 0; x < columns_.size(); ++x) {
+  for (auto x = static_cast<std::size_t>(from); x < static_cast<std::size_t>(to); ++x) {
     const unsigned a = source[columnA_[x]] & 15u;
     const unsigned table = columnBlend_[x];
     row[x] = table == 0 ? palette_[a] : tables[table * 256 + (a << 4 | (source[columnB_[x]] & 15u))];
   }
   cachedRow_[slot] = y;
+  cachedFrom_[slot] = from;
+  cachedTo_[slot] = to;
   return row.data();
 }
 
 void SharpScaler::render(const host::Framebuffer& fb, std::uint32_t* target, int pitch, int from, int to) {
   // The framebuffer may have changed since the last call: scale its rows afresh.
   cachedRow_[0] = cachedRow_[1] = -1;
-  nextSlot_ = 0;
+  lastSlot_ = -1;
   preparePalette(fb.background);
   const std::size_t width = columns_.size();
+  const int w = targetWidth();
   for (int y = from; y < to; ++y) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
-    const std::uint32_t* a = scaledRow(fb, r.a);
+    const std::uint32_t* a = scaledRow(fb, r.a, 0, w);
     if (r.weight == 0) {
       std::memcpy(out, a, width * sizeof *out);
       continue;
     }
-    blendRows(out, a, scaledRow(fb, r.b), width, r.weight);
+    blendRows(out, a, scaledRow(fb, r.b, 0, w), width, r.weight);
   }
 }
 
@@ -159,8 +166,32 @@ void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
                      fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
 }
 
+const SharpScaler::Change& SharpScaler::changeOf(int y) {
+  Change& c = changes_[static_cast<std::size_t>(y)];
+  if (c.left >= 0) return c;
+  const std::size_t at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
+  const std::uint8_t* now = nowPixels_ + at;
+  const std::uint8_t* old = lastPixels_.data() + at;
+  c.left = c.right = 0;
+  if (std::memcmp(now, old, host::Framebuffer::kWidth) == 0) return c;
+  int left = 0, right = host::Framebuffer::kWidth;
+  while (now[left] == old[left]) ++left;
+  while (now[right - 1] == old[right - 1]) --right;
+  c.left = left;
+  c.right = right;
+  return c;
+}
+
+std::pair<int, int> SharpScaler::targetColumns(int left, int right) const {
+  // Both source columns of a target column grow with it: the first target column whose second
+  // source column reaches `left`, up to the last whose first one is before `right`.
+  const auto from = std::lower_bound(columnB_.begin(), columnB_.end(), left) - columnB_.begin();
+  const auto to = std::lower_bound(columnA_.begin(), columnA_.end(), right) - columnA_.begin();
+  return {static_cast<int>(from), static_cast<int>(std::max(from, to))};
+}
+
 std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint32_t* target, int pitch) {
-  const int height = targetHeight();
+  const int height = targetHeight(), width = targetWidth();
   std::vector<RowBand> bands;
   auto sourceRow = [](const std::uint8_t* pixels, int y) {
     return pixels + static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
@@ -184,12 +215,35 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
   const std::uint8_t* old = lastPixels_.data();
   const bool comparable =
       lastValid_ && lastBackground_ == fb.background && lastRows_.size() == static_cast<std::size_t>(height);
+  // The same rows scaled as last time (no mode change): a target row shows something else
+  // exactly where one of its source rows does, and only there.
+  const bool sameRows =
+      comparable && lastPixels_.size() == static_cast<std::size_t>(fb.height) * host::Framebuffer::kWidth &&
+      std::equal(rows_.begin(), rows_.end(), lastRows_.begin(),
+                 [](const Tap& p, const Tap& q) { return p.a == q.a && p.b == q.b && p.weight == q.weight; });
+  if (sameRows) {
+    nowPixels_ = now;
+    changes_.assign(static_cast<std::size_t>(fb.height), Change{});
+  }
   cachedRow_[0] = cachedRow_[1] = -1;
-  nextSlot_ = 0;
+  lastSlot_ = -1;
   preparePalette(fb.background);
   for (int y = 0; y < height; ++y) {
     const Tap& tap = rows_[static_cast<std::size_t>(y)];
-    if (comparable) {
+    int left = 0, right = width;
+    if (sameRows) {
+      const Change& a = changeOf(tap.a);
+      Change c = a;
+      if (tap.weight != 0) {
+        const Change& b = changeOf(tap.b);
+        if (c.left == c.right)
+          c = b;
+        else if (b.left != b.right)
+          c = {std::min(c.left, b.left), std::max(c.right, b.right)};
+      }
+      if (c.left == c.right) continue;
+      std::tie(left, right) = targetColumns(c.left, c.right);
+    } else if (comparable) {
       // A blend of two rows that show the same is that row, whatever the weight.
       const Tap& before = lastRows_[static_cast<std::size_t>(y)];
       const bool plainNow = tap.weight == 0 || acrossNew.ask(sourceRow(now, tap.a), sourceRow(now, tap.b));
@@ -201,22 +255,38 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
            (tap.weight == before.weight && newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
       if (same) continue;
     }
-    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
-    const std::uint32_t* a = scaledRow(fb, tap.a);
+    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + left;
+    const auto n = static_cast<std::size_t>(right - left);
+    const std::uint32_t* a = scaledRow(fb, tap.a, left, right) + left;
     if (tap.weight == 0)
-      std::memcpy(out, a, columns_.size() * sizeof *out);
+      std::memcpy(out, a, n * sizeof *out);
     else
-      blendRows(out, a, scaledRow(fb, tap.b), columns_.size(), tap.weight);
-    if (!bands.empty() && bands.back().to == y)
+      blendRows(out, a, scaledRow(fb, tap.b, left, right) + left, n, tap.weight);
+    if (!bands.empty() && bands.back().to == y) {
       bands.back().to = y + 1;
-    else
-      bands.push_back({y, y + 1});
+      bands.back().left = std::min(bands.back().left, left);
+      bands.back().right = std::max(bands.back().right, right);
+    } else {
+      bands.push_back({y, y + 1, left, right});
+    }
   }
   lastValid_ = true;
   lastBackground_ = fb.background;
   lastRows_ = rows_;
-  lastPixels_.assign(fb.pixels.begin(),
-                     fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
+  const auto shown = static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth;
+  if (sameRows) {
+    // Only the rows that changed; a row no target row showed is compared and copied here.
+    for (int y = 0; y < fb.height; ++y) {
+      const Change& c = changeOf(y);
+      const auto at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
+      if (c.left != c.right)
+        std::memcpy(lastPixels_.data() + at + c.left, fb.pixels.data() + at + c.left,
+                    static_cast<std::size_t>(c.right - c.left));
+    }
+  } else {
+    lastPixels_.assign(fb.pixels.begin(), fb.pixels.begin() + shown);
+  }
+  nowPixels_ = nullptr;
   return bands;
 }
 

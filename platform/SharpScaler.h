@@ -7,15 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/Framebuffer.h"
 
 namespace poplab::platform {
 
-// A band of target rows, [from, to).
+// A band of target rows, [from, to); what changed in it lies within columns [left, right) (the
+// whole width unless update() knew better).
 struct RowBand {
   int from = 0, to = 0;
+  int left = 0, right = 0;
 };
 
 class SharpScaler {
@@ -49,8 +52,17 @@ class SharpScaler {
     int weight = 0;    // of b, 0-256
   };
   static std::vector<Tap> axis(int targetSize, int sourceSize);
-  // Source row y scaled across to the target width, kept for the next target rows.
-  const std::uint32_t* scaledRow(const host::Framebuffer& fb, int y);
+  // Source row y scaled across to target columns [from, to) at least, kept for the next target
+  // rows; indexed by target column.
+  const std::uint32_t* scaledRow(const host::Framebuffer& fb, int y, int from, int to);
+  // Where source row y differs from the last picture's: source columns [left, right), empty
+  // when the same. Asked once per row per update.
+  struct Change {
+    int left = -1, right = -1;  // unknown yet
+  };
+  const Change& changeOf(int y);
+  // The target columns that show source columns [left, right).
+  std::pair<int, int> targetColumns(int left, int right) const;
   void preparePalette(std::uint8_t background);
 
   std::vector<Tap> columns_, rows_;
@@ -73,7 +85,11 @@ class SharpScaler {
   std::vector<Tap> lastRows_;
   std::vector<std::uint32_t> rowCache_[2];
   int cachedRow_[2] = {-1, -1};
-  int nextSlot_ = 0;
+  int cachedFrom_[2] = {0, 0}, cachedTo_[2] = {0, 0};
+  // This update's framebuffer and what is known of its rows' changes.
+  const std::uint8_t* nowPixels_ = nullptr;
+  std::vector<Change> changes_;
+  int lastSlot_ = -1;
 };
 
 }  // namespace poplab::platform

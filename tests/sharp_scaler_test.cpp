@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/SharpScaler.h"
@@ -132,6 +133,62 @@ TEST(SharpScaler, UpdateRendersOnlyRowsThatShowSomethingElse) {
   std::fill(out.begin(), out.end(), 0);
   EXPECT_EQ(rowsIn(s.update(blue, out.data(), kW)), kH);
   expectSameAsWhole(blue, "invalidated");
+}
+
+// A change within a few columns renders, and reports, only the target columns that show them;
+// the target stays exactly as a whole render would make it, at every size and in every place.
+TEST(SharpScaler, UpdateRendersOnlyTheColumnsThatChanged) {
+  struct Change {
+    const char* what;
+    std::vector<std::pair<int, int>> pixels;  // (x, y) set to another colour
+  };
+  const std::vector<Change> changes = {
+      {"left edge", {{0, 100}}},
+      {"right edge", {{639, 100}}},
+      {"one cell", {{320, 140}, {327, 153}}},
+      {"top and bottom rows", {{10, 0}, {600, 349}}},
+      {"two rows of one band, other columns", {{50, 200}, {200, 201}}},
+      {"every row of a column", {}},
+  };
+  const std::vector<std::pair<int, int>> sizes = {{1152, 864}, {2304, 1728}, {1000, 750}, {640, 350}};
+  for (const auto& [w, h] : sizes) {
+    for (const Change& c : changes) {
+      SharpScaler s, whole;
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h), expected(out.size());
+      Framebuffer fb = plainWithMarks(350, {20, 300});
+      s.configure(w, h, 350);
+      s.update(fb, out.data(), w);
+      const std::vector<std::uint32_t> before = out;
+      auto pixels = c.pixels;
+      if (pixels.empty())
+        for (int y = 0; y < 350; ++y) pixels.push_back({333, y});
+      for (const auto& [x, y] : pixels) fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + x] = 4;
+      const auto bands = s.update(fb, out.data(), w);
+      whole.configure(w, h, 350);
+      whole.render(fb, expected.data(), w, 0, h);
+      EXPECT_TRUE(out == expected) << c.what << " at " << w << "x" << h;
+      // Every target pixel that shows a changed source pixel lies in a band.
+      ASSERT_FALSE(bands.empty()) << c.what;
+      int narrowest = w;
+      for (const RowBand& b : bands) {
+        EXPECT_LT(b.left, b.right) << c.what;
+        EXPECT_TRUE(b.left >= 0 && b.right <= w) << c.what;
+        narrowest = std::min(narrowest, b.right - b.left);
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * w + x;
+          if (before[i] == expected[i]) continue;
+          const bool covered = std::any_of(bands.begin(), bands.end(), [&](const RowBand& b) {
+            return b.from <= y && y < b.to && b.left <= x && x < b.right;
+          });
+          ASSERT_TRUE(covered) << c.what << " (" << x << ", " << y << ") at " << w << "x" << h;
+        }
+      EXPECT_LT(narrowest, w / 2) << c.what << " at " << w << "x" << h;
+      // The same picture again renders nothing.
+      EXPECT_TRUE(s.update(fb, out.data(), w).empty()) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ case "$what" in
   run) ;;
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
+               libxdamage-dev
                dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
                desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base
                speech-dispatcher gsettings-desktop-schemas)

@@ -2,6 +2,7 @@
 // thread's result. A sleep with nothing to wake it costs nothing: no periodic wake-up.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,6 +36,9 @@ class Wakeup {
  private:
   Waitable readable_ = kNoWaitable;
   Waitable writable_ = kNoWaitable;  // where ring() writes, when it is another than readable_
+  // Set by each ring: a clear() with nothing rung since the last one asks the system nothing
+  // (it is called on every look at the events, many times a second while the memo types).
+  std::atomic<bool> rung_{false};
 };
 
 }  // namespace poplab::os

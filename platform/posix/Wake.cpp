@@ -39,9 +39,13 @@ void Wakeup::ring() {
   const char byte = 1;
   const ssize_t written = ::write(static_cast<int>(writable_), &byte, 1);  // a full pipe wakes already
   static_cast<void>(written);
+  // After the byte: a clear() that sees the flag drains what was written before it.
+  rung_.store(true);
 }
 
 void Wakeup::clear() {
+  // A ring that has written but not yet set the flag is drained by the next clear().
+  if (!rung_.exchange(false)) return;
   char drain[64];
   while (readable_ >= 0 && ::read(static_cast<int>(readable_), drain, sizeof drain) > 0) {
   }

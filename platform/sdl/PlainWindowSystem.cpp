@@ -25,6 +25,8 @@ bool hasWindowManager(SDL_Window*) { return true; }
 
 bool displayHasWindowManager() { return true; }
 
+bool waitForDisplay(SDL_Window*) { return false; }
+
 bool moveResize(SDL_Window*, int, int, int, int) { return false; }
 
 }  // namespace poplab::platform::windowsystem

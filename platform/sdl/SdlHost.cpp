@@ -341,12 +341,22 @@ int SdlHost::replaceWith(const std::string& path, const std::vector<std::string>
   next.speak = handover_.speak;
   // A signal from here on ends the run: none is lost between the close and the exec.
   os::holdSignals();
-  closeDown();
+  screenshots_.finish(kScreenshotFinishSeconds);
+  // Where the window goes with the display connection, the exec closes both: the next program
+  // starts at once. The round trip is the last point at which a signal still ends the run.
+  const bool closesAtExec = !windowsystem::windowDestroyed() && windowsystem::waitForDisplay(window_);
+  if (!closesAtExec) closeDown();
   if (const int sig = os::heldSignal()) endFromOutside(128 + sig);
   const int error = os::replaceProcess(os::besideThisProgram(path), path.substr(path.find_last_of('/') + 1),
                                        {kHandoverVariable, encodeHandover(next)});
   const host::ExecFailure failure = host::execFailureOf(error);
   logLine(std::string(failure.code) + "\n" + failure.text);
+  if (closesAtExec) {
+    // The window is still there: the report goes into it.
+    picture_.invalidate();
+    redrawSoon();
+    return error;
+  }
   // The system refused the file: the report goes where the user looks, in a window where this
   // one stood.
   WindowFailure why = WindowFailure::Other;

@@ -78,10 +78,10 @@ bool WindowPicture::draw(SDL_Window* window, const host::Framebuffer& fb) {
     for (const RowBand& b : bands) {
       auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
                   static_cast<std::ptrdiff_t>(place_.y + b.from) * surface->pitch +
-                  place_.x * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(place_.w, b.to - b.from, SDL_PIXELFORMAT_RGB888,
-                        converted_.data() + static_cast<std::ptrdiff_t>(b.from) * place_.w, place_.w * 4,
-                        surface->format->format, dst, surface->pitch);
+                  (place_.x + b.left) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(b.right - b.left, b.to - b.from, SDL_PIXELFORMAT_RGB888,
+                        converted_.data() + static_cast<std::ptrdiff_t>(b.from) * place_.w + b.left,
+                        place_.w * 4, surface->format->format, dst, surface->pitch);
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -92,7 +92,9 @@ bool WindowPicture::draw(SDL_Window* window, const host::Framebuffer& fb) {
   }
   if (bands.empty()) return true;
   std::vector<SDL_Rect> rects;
-  for (const RowBand& b : bands) rects.push_back({place_.x, place_.y + b.from, place_.w, b.to - b.from});
+  // Only what changed goes to the display: a typed character is a cell, not a band of rows.
+  for (const RowBand& b : bands)
+    rects.push_back({place_.x + b.left, place_.y + b.from, b.right - b.left, b.to - b.from});
   SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   return true;
 }

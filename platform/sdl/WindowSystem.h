@@ -63,6 +63,11 @@ void setTitle(SDL_Window* window, const char* utf8);
 bool hasWindowManager(SDL_Window* window);
 // The same before there is a window, asking the display SDL is to use.
 bool displayHasWindowManager();
+// Waits until the display has handled every request sent so far (one round trip). True where the
+// window ends with a display connection that closes at exec, as on X11: the server destroys it
+// then, so a hand-over need not take SDL down first (which waits for the window's unmapping and
+// the freeing of its picture). False where SDL must close the window.
+bool waitForDisplay(SDL_Window* window);
 // Moves and sizes the window at once, without waiting for the answer: with no window manager
 // the server does it as asked. False when it cannot.
 bool moveResize(SDL_Window* window, int x, int y, int width, int height);

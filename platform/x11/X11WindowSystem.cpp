@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -193,6 +194,15 @@ bool managed(Display* d) {
   return found;
 }
 }  // namespace
+
+bool waitForDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return false;
+  XSync(info.info.x11.display, False);
+  // A connection the next program would inherit keeps the window: then SDL must close it.
+  const int flags = fcntl(ConnectionNumber(info.info.x11.display), F_GETFD);
+  return flags >= 0 && (flags & FD_CLOEXEC);
+}
 
 bool moveResize(SDL_Window* window, int x, int y, int width, int height) {
   SDL_SysWMinfo info;
