@@ -43,7 +43,8 @@ class SharpScaler {
   // The target no longer holds the last picture: the next update() renders it whole.
   void invalidate() { lastValid_ = false; }
   // The target was made to show the framebuffer by other means (a picture of one colour,
-  // filled): the next update() renders only what changed from it.
+  // filled): the next update() renders only what changed from it, each such target row whole,
+  // as the target's own copy of it was never drawn.
   void drawnElsewhere(const host::Framebuffer& fb);
 
  private:
@@ -89,6 +90,8 @@ class SharpScaler {
   // This update's framebuffer and what is known of its rows' changes.
   const std::uint8_t* nowPixels_ = nullptr;
   std::vector<Change> changes_;
+  // Target rows shown by other means since drawnElsewhere() and not rendered since.
+  std::vector<char> notInTarget_;
   int lastSlot_ = -1;
 };
 
