@@ -69,6 +69,10 @@ ReadJournal readJournalHead(std::string_view head, std::size_t* bodyStart = null
 // Blank lines say nothing in `why`.
 std::optional<Run> readRow(const Columns& columns, std::string_view line, std::string* why = nullptr);
 
+// Only the date of a line of a journal with `columns`, for a quick look over a long file;
+// nothing if that field is no date.
+std::optional<Date> readRowDate(const Columns& columns, std::string_view line);
+
 // What to append to the file read as `existing` so that `run` becomes its last row, in the
 // file's own line ends.
 std::string appendedRow(const ReadJournal& existing, const Run& run);

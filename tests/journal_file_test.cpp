@@ -102,6 +102,7 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
     const char* what;
     std::string text;
     bool appended;  // else left alone, and the run goes to "Дафнии (2).csv"
+    std::string why = {};  // then: why, as the title says it
   };
   const Case cases[] = {
       {"extra columns, comments, Windows line ends",
@@ -114,9 +115,14 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
            if (c == ';') c = ',';
          return s;
        }(),
-       false},
-      {"another table", "Имя;Оценка\nПетя;5\n", false},
-      {"the other experiment's journal", journal::journalText(Experiment::Microbes, {runOf(1)}), false},
+       false,
+       "строка 1: нет строки заголовка журнала (Дата;Время;Ученик;Компьютер;…)"},
+      {"another table", "Имя;Оценка\nПетя;5\n", false,
+       "строка 1: нет строки заголовка журнала (Дата;Время;Ученик;Компьютер;…)"},
+      {"rows before the header", a + "\n" + header + "\n", false,
+       "строка 1: опыт до строки заголовка (Дата;Время;Ученик;Компьютер;…)"},
+      {"the other experiment's journal", journal::journalText(Experiment::Microbes, {runOf(1)}), false,
+       "журнал другого опыта"},
   };
   for (const Case& c : cases) {
     TempFolder temp;
@@ -133,7 +139,9 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
       EXPECT_EQ(now, c.text) << c.what;
       EXPECT_EQ(runsIn(temp.path() + "/Дафнии (2).csv"), std::vector<JRun>{runOf(2)}) << c.what;
       EXPECT_EQ(journalMessage(w),
-                "опыт записан в журнал: Дафнии (2).csv (новый файл: Дафнии.csv не читается как журнал)");
+                "опыт записан в журнал: Дафнии (2).csv (новый файл: Дафнии.csv не читается как журнал: " + c.why +
+                    ")")
+          << c.what;
       EXPECT_TRUE(fs::exists(temp.path() + "/Дафнии (2).svg"));
       // The next run goes to the new journal too.
       EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(3)).kept);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/os/WholeFile.h"
 
@@ -38,6 +39,11 @@ class AppendFile {
   std::optional<std::int64_t> size();
   // Its first `size` bytes (fewer if it is shorter); nothing on failure.
   std::optional<std::string> read(std::int64_t size);
+  // `size` bytes from `offset` on (fewer if it is shorter); nothing on failure.
+  std::optional<std::string> readAt(std::int64_t offset, std::int64_t size);
+  // What tells this file from another of the same name later (its device and inode); nothing on
+  // failure.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> identity();
   // Appends `text` by one write and flushes it to the disk; false if it did not land whole,
   // and then whatever part of it landed is taken back.
   bool append(std::string_view text);

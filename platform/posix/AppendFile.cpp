@@ -71,11 +71,23 @@ std::optional<std::int64_t> AppendFile::size() {
   return st.st_size;
 }
 
-std::optional<std::string> AppendFile::read(std::int64_t size) {
+std::optional<std::string> AppendFile::read(std::int64_t size) { return readAt(0, size); }
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> AppendFile::identity() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    error_ = errno;
+    return std::nullopt;
+  }
+  return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+}
+
+std::optional<std::string> AppendFile::readAt(std::int64_t offset, std::int64_t size) {
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::pread(fd_, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    const ssize_t n =
+        ::pread(fd_, text.data() + got, text.size() - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;
