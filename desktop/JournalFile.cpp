@@ -175,7 +175,6 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
       result.firstFileName = stemFor(experiment, 1) + ".csv";
       result.reason = std::move(reason);
     };
-    std::string chart;
     {
       os::AppendFile file;
       const bool existed = exists(path);
@@ -274,15 +273,23 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
         memory = {};
         return result;
       }
+      file.unlock(os::AppendFile::Part::Rows);
       memory.readTo = *now + static_cast<std::int64_t>(row.size());
       memory.layout.endsWithLineEnd = true;
       learnRun(memory, run);
       result.kept = true;
+      // Charts are drawn in turn, each with every row appended before it: the last one drawn
+      // holds every run, however many programs end runs at once.
+      if (file.lock(kLockPatience, os::AppendFile::Part::Derived) && file.lock(kLockPatience)) {
+        const std::optional<std::int64_t> end = file.size();
+        if (end && !learnUpTo(*end)) memory = {};
+        file.unlock(os::AppendFile::Part::Rows);
+      }
+      if (memory.layout.experiment != experiment) return result;  // changed meanwhile: the next run draws it
       memory.lesson.inJournal = memory.runs;
-      chart = journal::chartSvg(experiment, memory.lesson);
-    }  // the lock is let go of here
-    result.chartError = writeChart(folder, stem + ".svg", chart);
-    return result;
+      result.chartError = writeChart(folder, stem + ".svg", journal::chartSvg(experiment, memory.lesson));
+      return result;
+    }  // the lock on the chart is let go of here
   }
   result.error = EBUSY;
   return result;

@@ -31,10 +31,15 @@ class AppendFile {
   // The errno of the last step that failed.
   int error() const { return error_; }
 
-  // A write lock on the whole file, held until it is closed. While another program holds one,
-  // tries again for up to `patience`; false if it is still held then (or the lock failed). A
-  // file system without locks counts as locked.
-  bool lock(std::chrono::milliseconds patience);
+  // What a lock is taken on: the file's rows (all its bytes as another program's lock of the
+  // whole file sees them), or a byte far past them that stands for what is made of the rows
+  // (a chart), so that what is made of them is made in turn without holding up the rows.
+  enum class Part { Rows, Derived };
+  // A write lock on `part`, held until unlock() or until it is closed. While another program
+  // holds one, tries again for up to `patience`; false if it is still held then (or the lock
+  // failed). A file system without locks counts as locked.
+  bool lock(std::chrono::milliseconds patience, Part part = Part::Rows);
+  void unlock(Part part);
   // Its size now; nothing on failure.
   std::optional<std::int64_t> size();
   // Its first `size` bytes (fewer if it is shorter); nothing on failure.

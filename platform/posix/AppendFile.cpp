@@ -48,12 +48,29 @@ AppendFile::Opened AppendFile::open(const std::string& path, FileMode mode) {
   return Opened::Yes;
 }
 
-bool AppendFile::lock(std::chrono::milliseconds patience) {
+namespace {
+// The byte that stands for what is made of the rows: far past any journal's end.
+constexpr off_t kDerivedByte = off_t{1} << 62;
+
+struct flock rangeOf(AppendFile::Part part, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = part == AppendFile::Part::Rows ? 0 : kDerivedByte;
+  lock.l_len = part == AppendFile::Part::Rows ? kDerivedByte : 1;
+  return lock;
+}
+}  // namespace
+
+void AppendFile::unlock(Part part) {
+  struct flock lock = rangeOf(part, F_UNLCK);
+  fcntl(fd_, F_OFD_SETLK, &lock);
+}
+
+bool AppendFile::lock(std::chrono::milliseconds patience, Part part) {
   const auto until = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
+    struct flock lock = rangeOf(part, F_WRLCK);
     if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
     error_ = errno;
     if (error_ != EAGAIN && error_ != EACCES && error_ != EINTR) return error_ == EINVAL || error_ == ENOLCK;
