@@ -210,7 +210,8 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
       // What was added since the last run (all of it for a file not known yet), read before
       // the lock: others may append meanwhile.
       const bool known = memory.path == path && memory.device == identity->first &&
-                         memory.inode == identity->second && memory.readTo <= *size && memory.layout.experiment;
+                         memory.inode == identity->second && memory.readTo <= *size &&
+                         memory.layout.experiment;
       if (!known) {
         memory = {};
         memory.path = path;
@@ -297,7 +298,8 @@ JournalWrite appendToJournal(const std::string& folder, Experiment experiment, c
 
 std::string journalMessage(const JournalWrite& write) {
   if (!write.kept) return texts::journalNotKept(write.error);
-  return texts::journalKept(write.fileName, write.beside, write.firstFileName, write.chartError, write.reason);
+  return texts::journalKept(write.fileName, write.beside, write.firstFileName, write.chartError,
+                            write.reason);
 }
 
 JournalFile::JournalFile(Experiment experiment, std::string folder,

@@ -103,8 +103,8 @@ std::optional<std::string> AppendFile::readAt(std::int64_t offset, std::int64_t 
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n =
-        ::pread(fd_, text.data() + got, text.size() - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    const ssize_t n = ::pread(fd_, text.data() + got, text.size() - got,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;
