@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -86,15 +87,20 @@ void learnRun(JournalMemory& memory, journal::Run run) {
   if (date == *memory.lesson.lesson) memory.lesson.add(run);
 }
 
-// Each line of `text`: `line(view)` for each; the last one even when not ended.
+// Each line of `text`: `line(view)` for each; the last one even when not ended. Lines end in
+// "\n" or "\r\n" (found quickly), or in "\r" alone (an old Mac's).
 template <class Line>
 void eachLine(std::string_view text, Line line) {
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > at) line(text.substr(at, end - at));
+    const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+    std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    std::string_view whole = text.substr(at, end - at);
     at = end + 1;
+    for (std::size_t r; (r = whole.find('\r')) != std::string_view::npos; whole.remove_prefix(r + 1))
+      if (r > 0) line(whole.substr(0, r));
+    if (!whole.empty()) line(whole);
   }
 }
 

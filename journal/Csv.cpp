@@ -133,28 +133,30 @@ std::string quotedName(std::string_view what, std::string_view s) {
   return std::string(what) + " «" + shown(s) + "»";
 }
 
-std::optional<Run> runOf(const Columns& c, const std::vector<std::string>& f, std::string* why) {
+// A run from the fields of a line (strings, or views of an unquoted line).
+template <class Fields>
+std::optional<Run> runOf(const Columns& c, const Fields& f, std::string* why) {
   auto fail = [&](std::string reason) -> std::optional<Run> {
     if (why) *why = std::move(reason);
     return std::nullopt;
   };
-  if (std::all_of(f.begin(), f.end(), [](const std::string& s) { return s.empty(); })) return fail("");
+  if (std::all_of(f.begin(), f.end(), [](const auto& s) { return s.empty(); })) return fail("");
   if (f.size() < c.fewest)
     return fail("не хватает столбцов: " + std::to_string(f.size()) + " из " + std::to_string(c.fewest));
   Run run;
-  const std::string& date = f[static_cast<std::size_t>(c.date)];
+  const std::string_view date = f[static_cast<std::size_t>(c.date)];
   if (!readDate(date, run.at)) return fail(quotedName("не дата", date));
-  const std::string& time = f[static_cast<std::size_t>(c.time)];
+  const std::string_view time = f[static_cast<std::size_t>(c.time)];
   if (!readTime(time, run.at)) return fail(quotedName("не время", time));
   for (std::size_t i = 0; i < kSamples; ++i) {
-    const std::string& cell = f[static_cast<std::size_t>(c.samples[i])];
+    const std::string_view cell = f[static_cast<std::size_t>(c.samples[i])];
     const auto n = wholeNumber(cell, 4);
     if (!n) return fail(quotedName("не число", cell) + " (столбец " + std::to_string(c.samples[i] + 1) + ")");
     run.counts[i] = static_cast<std::int16_t>(*n);
   }
-  if (c.pupil >= 0) run.pupil = f[static_cast<std::size_t>(c.pupil)];
+  if (c.pupil >= 0) run.pupil = std::string(f[static_cast<std::size_t>(c.pupil)]);
   if (run.pupil.empty()) run.pupil = kNoName;
-  if (c.computer >= 0) run.computer = f[static_cast<std::size_t>(c.computer)];
+  if (c.computer >= 0) run.computer = std::string(f[static_cast<std::size_t>(c.computer)]);
   return run;
 }
 
@@ -350,6 +352,19 @@ ReadJournal readJournalHead(std::string_view head, std::size_t* bodyStart) {
 }
 
 std::optional<Run> readRow(const Columns& columns, std::string_view line, std::string* why) {
+  if (line.find('"') == std::string_view::npos) {
+    // No quotes (as this program writes rows): the fields are parts of the line itself.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    for (std::size_t from = 0;;) {
+      const std::size_t at = line.find(';', from);
+      views.push_back(
+          trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+      if (at == std::string_view::npos) break;
+      from = at + 1;
+    }
+    return runOf(columns, views, why);
+  }
   thread_local std::vector<std::string> fields;
   fieldsOf(line, fields);
   return runOf(columns, fields, why);
