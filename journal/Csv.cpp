@@ -411,9 +411,28 @@ ReadJournal readJournal(std::string_view text) {
   return read;
 }
 
+std::string rowIn(const Columns& columns, const Run& run) {
+  if (columns.fewest == 0) return runRow(run);
+  std::vector<std::string> fields(columns.fewest);
+  auto put = [&](int at, std::string value) {
+    if (at >= 0) fields[static_cast<std::size_t>(at)] = std::move(value);
+  };
+  put(columns.date, isoDate(dateOf(run.at)));
+  put(columns.time, timeText(run.at));
+  put(columns.pupil, nameField(run.pupil.empty() ? kNoName : std::string_view(run.pupil)));
+  put(columns.computer, nameField(run.computer));
+  for (std::size_t i = 0; i < kSamples; ++i) put(columns.samples[i], std::to_string(run.counts[i]));
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ';';
+    row += fields[i];
+  }
+  return row;
+}
+
 std::string appendedRow(const ReadJournal& existing, const Run& run) {
   std::string text = existing.endsWithLineEnd ? "" : existing.lineEnd;
-  return text + runRow(run) + existing.lineEnd;
+  return text + rowIn(existing.columns, run) + existing.lineEnd;
 }
 
 }  // namespace poplab::journal

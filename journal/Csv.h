@@ -73,8 +73,12 @@ std::optional<Run> readRow(const Columns& columns, std::string_view line, std::s
 // nothing if that field is no date.
 std::optional<Date> readRowDate(const Columns& columns, std::string_view line);
 
+// `run` as a row of a journal with `columns`: each field in its column, the others empty (a
+// journal without the pupil's columns keeps none). Without columns: runRow().
+std::string rowIn(const Columns& columns, const Run& run);
+
 // What to append to the file read as `existing` so that `run` becomes its last row, in the
-// file's own line ends.
+// file's own columns and line ends.
 std::string appendedRow(const ReadJournal& existing, const Run& run);
 
 // Dates and times. The file's: "2026-12-23", "17:46:01"; the Russian way for people:

@@ -403,6 +403,66 @@ TEST(JournalFile, TheChartShowsTheNewestLessonOfTheWholeJournal) {
             std::string::npos);
 }
 
+// A teacher opens the journal in LibreOffice Calc with a Russian locale (the CSV dialog's
+// defaults: ";", UTF-8), corrects it and saves it as CSV: the desktop reads the same runs from
+// what Calc wrote and goes on appending to it. Also a journal from before the pupil's columns,
+// whose dates Calc turns into 23.12.26.
+TEST(JournalFile, AJournalSavedByARussianCalcIsReadAsTheSameRuns) {
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0) << "needs libreoffice-calc-nogui";
+  TempFolder temp;
+  std::vector<JRun> runs;
+  for (int k = 0; k < 3; ++k) runs.push_back(runOf(k * 61));
+  runs[1].pupil = "Сидоров; Иван \"Ваня\"";  // a name a spreadsheet must quote
+  std::string old = "Дата;Время";
+  for (int n = 1; n <= 20; ++n) old += ";День " + std::to_string(n);
+  old += "\r\n";
+  for (const JRun& r : runs) {
+    std::string row = journal::runRow(r);
+    const std::size_t counts = row.find(";" + r.computer + ";") + r.computer.size() + 1;
+    old += "23.12.2026;" + journal::timeText(r.at) + row.substr(counts) + "\r\n";
+  }
+  const struct {
+    const char* what;
+    std::string text;
+    bool named;
+  } cases[] = {{"today's journal", journal::journalText(Experiment::Daphnia, runs), true},
+               {"a journal from before the pupil's columns", old, false}};
+  for (const auto& c : cases) {
+    fs::create_directories(temp.path() + "/in");
+    fs::create_directories(temp.path() + "/class");
+    // Latin names for Calc: with a locale the system lacks it cannot map others.
+    put(temp.path() + "/in/journal.csv", c.text);
+    // A Russian Calc: its locale from LC_ALL (it needs no system locale for that).
+    const std::string convert =
+        "cd '" + temp.path() + "' && LC_ALL=ru_RU.UTF-8 HOME='" + temp.path() +
+        "' soffice --headless --infilter=CSV:59,34,76,1,,1049 --convert-to "
+        "'csv:Text - txt - csv (StarCalc):59,34,76,1,,1049' --outdir class in/journal.csv "
+        ">/dev/null 2>&1 && mv class/journal.csv class/Дафнии.csv";
+    ASSERT_EQ(std::system(convert.c_str()), 0) << c.what;
+    const std::string saved = contents(temp.path() + "/class/Дафнии.csv");
+    ASSERT_NE(saved, c.text) << c.what;  // Calc's own form: no mark, its line ends, its quotes
+    if (!c.named) {
+      EXPECT_NE(saved.find("\n23.12.26;"), std::string::npos) << saved;
+    }
+    std::vector<JRun> expected = runs;
+    if (!c.named)
+      for (JRun& r : expected) r.pupil = "без имени", r.computer = "";
+    EXPECT_EQ(journal::readJournal(saved).runs, expected) << c.what << "\n" << saved;
+    EXPECT_TRUE(journal::readJournal(saved).problems.empty()) << c.what;
+    platform::JournalMemory memory;
+    const auto w = appendToJournal(temp.path() + "/class", Experiment::Daphnia, runOf(500), &memory);
+    EXPECT_EQ(journalMessage(w), "опыт записан в журнал: Дафнии.csv") << c.what;
+    // Appended in the file's own columns: a journal without the pupil's keeps no name.
+    expected.push_back(runOf(500));
+    if (!c.named) expected.back().pupil = "без имени", expected.back().computer = "";
+    EXPECT_EQ(runsIn(temp.path() + "/class/Дафнии.csv"), expected) << c.what;
+    EXPECT_NE(contents(temp.path() + "/class/Дафнии.svg").find("урок 23.12.2026: 4 опыта"), std::string::npos)
+        << c.what;
+    fs::remove_all(temp.path() + "/in");
+    fs::remove_all(temp.path() + "/class");
+  }
+}
+
 // The path of a spreadsheet's lock file beside the journal that cannot be looked at (a loop of
 // links, a path longer than the system takes) stops no run.
 TEST(JournalFile, ALockFilePathThatCannotBeLookedAtKeepsTheRun) {

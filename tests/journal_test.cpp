@@ -145,8 +145,13 @@ TEST(JournalCsv, ReadsWhatPeopleAndSpreadsheetsLeaveAndRefusesOtherTables) {
       {"quoted by a spreadsheet", header + "\n" + quoted + "\n", Experiment::Daphnia, {a}},
       {"time saved without seconds", header + "\n" + shortTime + "\n", Experiment::Daphnia, {bMinute}},
       {"a Russian date", header + "\n23.12.2026" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
-      {"a Russian Calc's short date", header + "\n23.12.26" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
-      {"a date without leading zeros", header + "\n3.1.2027" + rowA.substr(10) + "\n", Experiment::Daphnia,
+      {"a Russian Calc's short date",
+       header + "\n23.12.26" + rowA.substr(10) + "\n",
+       Experiment::Daphnia,
+       {a}},
+      {"a date without leading zeros",
+       header + "\n3.1.2027" + rowA.substr(10) + "\n",
+       Experiment::Daphnia,
        {[&] {
          JRun r = a;
          r.at.year = 2027, r.at.month = 1, r.at.day = 3;
@@ -238,6 +243,16 @@ TEST(JournalCsv, AnAppendedRowKeepsTheFilesLineEndsAndEndsAnUnendedLastLine) {
     EXPECT_EQ(appendedRow(readJournal(c.file), b), c.appended);
     EXPECT_EQ(readJournal(c.file + c.appended).runs.back(), b);
   }
+  // A file whose columns a spreadsheet moved, or one from before the pupil's columns: the row
+  // goes in the file's own columns, so that it reads back.
+  std::string moved = header;
+  moved.replace(moved.find("Ученик;Компьютер;"), std::string("Ученик;Компьютер;").size(), "");
+  moved = "Заметки;" + moved + ";Компьютер;Ученик";
+  EXPECT_EQ(readJournal(moved + "\n" + appendedRow(readJournal(moved), b)).runs, std::vector<JRun>{b});
+  const std::string old = "Дата;Время" + header.substr(header.find(";День 1"));
+  JRun unnamed = b;
+  unnamed.pupil = "без имени", unnamed.computer = "";
+  EXPECT_EQ(readJournal(old + "\n" + appendedRow(readJournal(old), b)).runs, std::vector<JRun>{unnamed});
 }
 
 // The chart's points in counts, read back through the labels of its vertical axis.
