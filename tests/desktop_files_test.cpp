@@ -20,10 +20,10 @@
 #include <thread>
 
 #include "platform/Png.h"
-#include "platform/files/ScreenshotFile.h"
-#include "platform/files/ScreenshotWriter.h"
 #include "platform/os/ProgramFiles.h"
 #include "platform/os/WholeFile.h"
+#include "platform/files/ScreenshotFile.h"
+#include "platform/files/ScreenshotWriter.h"
 #include "platform/sdl/WindowFit.h"
 #include "texts/DesktopTexts.h"
 
