@@ -273,8 +273,16 @@ std::string chartSvg(Experiment experiment, const ChartRuns& shown) {
            runsPath(shown.drawn, yOf) + "\"/>\n";
   }
 
-  // The mean, thick, over everything but the pupil's runs, with a white edge to stand out of
-  // the band.
+  // The pupil's runs, bold over the class's.
+  if (!shown.bold.empty()) {
+    const std::string d = runsPath(shown.bold, yOf);
+    svg += "<path fill=\"none\" stroke=\"#fff\" stroke-width=\"7\" stroke-linejoin=\"round\" d=\"" + d +
+           "\"/>\n";
+    svg += "<path id=\"pupil\" fill=\"none\" stroke=\"" + std::string(kPupilColour) +
+           "\" stroke-width=\"3.5\" stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
+  }
+
+  // The mean, thick, over everything, with a white edge to stand out of the band.
   if (!empty) {
     std::string points, dots;
     for (int n = 1; n <= kSamples; ++n) {
@@ -290,14 +298,6 @@ std::string chartSvg(Experiment experiment, const ChartRuns& shown) {
     svg += "<path fill=\"none\" stroke=\"" + std::string(kMeanColour) +
            "\" stroke-width=\"10\" stroke-linecap=\"round\" d=\"" + dots + "\"/>\n";
   }
-  if (!shown.bold.empty()) {
-    const std::string d = runsPath(shown.bold, yOf);
-    svg += "<path fill=\"none\" stroke=\"#fff\" stroke-width=\"7\" stroke-linejoin=\"round\" d=\"" + d +
-           "\"/>\n";
-    svg += "<path id=\"pupil\" fill=\"none\" stroke=\"" + std::string(kPupilColour) +
-           "\" stroke-width=\"3.5\" stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
-  }
-
   // Axes with arrowheads, and their names.
   svg += "<g stroke=\"#222\" stroke-width=\"2\" fill=\"none\">\n";
   svg += "<polyline points=\"" + num(kLeft) + "," + num(kTop - 24) + " " + num(kLeft) + "," + num(kBottom) +
@@ -321,16 +321,21 @@ std::string chartSvg(Experiment experiment, const ChartRuns& shown) {
   const double ly = kBottom + 90;
   double lx = 40;
   svg += "<g font-size=\"17\">\n";
+  // Each item as wide as its text: about 0.6 of the font size a letter.
+  auto textWidth = [](const std::string& text) {
+    const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return 17 * 0.6 * static_cast<double>(letters);
+  };
   auto legendLine = [&](const char* colour, double width, const std::string& text) {
-    svg += "<line x1=\"" + num(lx) + "\" y1=\"" + num(ly) + "\" x2=\"" + num(lx + 36) + "\" y2=\"" + num(ly) +
-           "\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"/><text x=\"" + num(lx + 44) +
+    svg += "<line x1=\"" + num(lx) + "\" y1=\"" + num(ly) + "\" x2=\"" + num(lx + 30) + "\" y2=\"" + num(ly) +
+           "\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"/><text x=\"" + num(lx + 37) +
            "\" y=\"" + num(ly + 6) + "\">" + text + "</text>\n";
-    lx += 44 + 10.5 * static_cast<double>(text.size()) / 1.8 + 28;
+    lx += 37 + textWidth(text) + 22;
   };
   auto legendBox = [&](const char* colour, const std::string& text) {
-    svg += "<rect x=\"" + num(lx) + "\" y=\"" + num(ly - 9) + "\" width=\"36\" height=\"18\" fill=\"" +
-           colour + "\"/><text x=\"" + num(lx + 44) + "\" y=\"" + num(ly + 6) + "\">" + text + "</text>\n";
-    lx += 44 + 10.5 * static_cast<double>(text.size()) / 1.8 + 28;
+    svg += "<rect x=\"" + num(lx) + "\" y=\"" + num(ly - 9) + "\" width=\"30\" height=\"18\" fill=\"" +
+           colour + "\"/><text x=\"" + num(lx + 37) + "\" y=\"" + num(ly + 6) + "\">" + text + "</text>\n";
+    lx += 37 + textWidth(text) + 22;
   };
   if (!empty) {
     if (everyLine) legendLine(kRunColour, 1.2, "опыты");
@@ -339,7 +344,14 @@ std::string chartSvg(Experiment experiment, const ChartRuns& shown) {
     if (!everyLine) legendBox(kSpreadColour, "среднее ± отклонение");
   }
   if (!shown.pupil.empty()) {
-    const std::string who = escaped(shown.pupil);
+    // A long name is cut so that the legend keeps within the sheet.
+    std::string name = shown.pupil;
+    if (name.size() > 40) {
+      std::size_t end = 40;
+      while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+      name = name.substr(0, end) + "…";
+    }
+    const std::string who = escaped(name);
     if (shown.bold.empty()) {
       svg += "<text x=\"" + num(lx) + "\" y=\"" + num(ly + 6) + "\">" + who + ": нет опытов</text>\n";
     } else {
