@@ -154,7 +154,16 @@ bool learnJournal(JournalMemory& memory, Experiment experiment, std::string_view
       ++memory.runs;
       continue;
     }
-    if (auto run = journal::readRow(columns, row.line)) learnRun(memory, std::move(*run));
+    if (memory.lesson.tally.runs > journal::kMostRunsDrawn) {
+      // Too many to draw one by one: only summed up.
+      journal::Counts counts{};
+      if (journal::readRowCounts(columns, row.line, counts)) {
+        memory.lesson.tally.add(counts);
+        ++memory.runs;
+      }
+    } else if (auto run = journal::readRow(columns, row.line)) {
+      learnRun(memory, std::move(*run));
+    }
   }
   return true;
 }

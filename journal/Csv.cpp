@@ -370,6 +370,34 @@ std::optional<Run> readRow(const Columns& columns, std::string_view line, std::s
   return runOf(columns, fields, why);
 }
 
+bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts) {
+  if (line.find('"') != std::string_view::npos) {
+    const auto run = readRow(columns, line);
+    if (run) counts = run->counts;
+    return run.has_value();
+  }
+  thread_local std::vector<std::string_view> views;
+  views.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t at = line.find(';', from);
+    views.push_back(
+        trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
+  if (views.size() < columns.fewest) return false;
+  Stamp at;
+  if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
+      !readTime(views[static_cast<std::size_t>(columns.time)], at))
+    return false;
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
+    if (!n) return false;
+    counts[i] = static_cast<std::int16_t>(*n);
+  }
+  return true;
+}
+
 std::optional<Date> readRowDate(const Columns& columns, std::string_view line) {
   // The field at the date's column: a quick walk over the ";" before it, unless quotes make
   // the whole reading needed.
