@@ -81,13 +81,16 @@ export function startJournal(window, host, experiments) {
     return e;
   }
 
-  // A button that never keeps the focus: the space bar belongs to the programs.
+  // A button a pointer leaves no focus on (the space bar stays the programs'); from the keyboard
+  // it keeps it.
   function button(text, action) {
     const b = element('button', '', text);
     b.type = 'button';
-    b.tabIndex = -1;
     b.addEventListener('mousedown', (event) => { event.preventDefault(); });
-    b.addEventListener('click', () => { b.blur(); action(b); });
+    b.addEventListener('click', (event) => {
+      if (event.detail > 0) b.blur();
+      action(b);
+    });
     return b;
   }
 
@@ -131,6 +134,10 @@ export function startJournal(window, host, experiments) {
     columns.forEach(() => { html.push('<td></td>'); });
     html.push('</tr></tbody></table>');
     const box = element('div', 'table');
+    // It scrolls: focusable, so that arrow keys scroll it.
+    box.tabIndex = 0;
+    box.setAttribute('role', 'region');
+    box.setAttribute('aria-label', texts.tableOfRuns(journal.rows[kind].length));
     box.innerHTML = html.join('');
     // The samples' columns are the last ones, after the date and the time.
     const cells = box.querySelectorAll('tr.mean td');
@@ -168,13 +175,19 @@ export function startJournal(window, host, experiments) {
         if (fold.open && fold.children.length === 1) fold.appendChild(table(kind));
       });
       const summary = fold.firstChild;
-      summary.tabIndex = -1;
       summary.addEventListener('mousedown', (event) => { event.preventDefault(); });
       box.appendChild(fold);
     }
     journal.chart(kind).then((svg) => {
       const doc = svgParser.parseFromString(svg, 'image/svg+xml');
-      chart.appendChild(document.importNode(doc.documentElement, true));
+      const drawn = document.importNode(doc.documentElement, true);
+      // Its text alternative: the table's means, sample by sample.
+      drawn.setAttribute('role', 'img');
+      drawn.setAttribute('aria-label', texts.chartOf(experiment.heading));
+      chart.appendChild(drawn);
+      journal.means(kind).then((means) => {
+        drawn.setAttribute('aria-label', texts.chartOf(experiment.heading, experiment.columns.slice(-means.length), means));
+      }).catch(() => {});
       if (journal.onChart) journal.onChart(kind);
     }).catch((error) => {
       chart.appendChild(element('p', 'refused', texts.chartNotDrawn(error)));
@@ -195,11 +208,18 @@ export function startJournal(window, host, experiments) {
     controls.appendChild(button(texts.ADD_FILES, () => { fileInput.click(); }));
     if (any) {
       controls.appendChild(button(texts.CLEAR, (b) => {
+        // From the keyboard, the focus goes along to the question's answers and back.
+        const focused = document.activeElement === b;
         const ask = element('span', 'confirm');
         ask.appendChild(element('span', '', texts.CLEAR_QUESTION));
         ask.appendChild(button(texts.CLEAR_YES, () => { journal.clear(); }));
-        ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }));
+        const no = button(texts.CLEAR_NO, () => {
+          ask.replaceWith(b);
+          if (focused) b.focus();
+        });
+        ask.appendChild(no);
         b.replaceWith(ask);
+        if (focused) no.focus();
       }));
     }
     top.push(controls);
@@ -221,7 +241,6 @@ export function startJournal(window, host, experiments) {
   if (bar) {
     const link = element('a', 'to-journal', texts.TO_JOURNAL);
     link.href = '#journal';
-    link.tabIndex = -1;
     link.addEventListener('mousedown', (event) => { event.preventDefault(); });
     link.addEventListener('click', (event) => {
       event.preventDefault();

@@ -123,7 +123,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   const csv = fs.readFileSync(await file.path());
   assert.deepEqual(csv, journalExpected(['csv', 'daphnia'], rows.join('\n') + '\n'));
   // A button clicked keeps no focus: the next space bar is the program's.
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById('picture')), true);
 
   // "Добавить из файлов…": a key typed while the dialog is open still reaches the program.
   await page.keyboard.press('2');
@@ -151,7 +151,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   assert.ok(shown.lines.includes('Добавлено опытов: 3, уже были в журнале: 2 (файлов: 2).'), shown.lines.join('\n'));
   assert.ok(shown.lines.includes('«оценки.csv»: это не журнал опытов; журнал не изменён.'), shown.lines.join('\n'));
   assert.equal(await page.evaluate(() => window.injected === undefined && !document.querySelector('#journal img')), true);
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById('picture')), true);
 
   // "Очистить журнал" asks first; "Отмена" keeps everything.
   await clickButton(page, 'Очистить журнал');

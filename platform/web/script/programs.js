@@ -60,6 +60,7 @@ export function createPrograms(options) {
     bar.style.display = 'none';
     endPanel.style.display = 'flex';
     again.focus();
+    if (page.say) page.say(texts.WORK_ENDED);
   }
 
   again.addEventListener('click', () => {
@@ -67,6 +68,7 @@ export function createPrograms(options) {
     endPanel.style.display = 'none';
     screen.style.display = '';
     host.layout();
+    if (options.elements.picture) options.elements.picture.focus({ preventScroll: true });
     start(firstProgram, '');
   });
 
