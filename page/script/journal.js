@@ -1,14 +1,19 @@
 // The lesson's journal in the page: every finished run kept in the browser (journalStore.js),
 // a part for each experiment with the class's chart, a table of the runs and their mean, the
-// desktop's CSV to download, CSV files (the desktop's or other pages') to merge in, and a way to
-// clear it all. The chart, the CSV, the means and the reading of files are the program's
-// journal module's, in an instance of its own that runs no program.
+// desktop's CSV and the chart to download, the chart on the whole screen for the board, CSV
+// files (the desktop's or other pages') to merge in, corrections (a run deleted from its row, one
+// experiment or all cleared), and a printed sheet for each experiment. The chart, the CSV, the
+// means and the reading of files are the program's journal module's, in an instance of its own
+// that runs no program.
 import * as boundary from '../../platform/web/script/boundary.js';
 import * as texts from '../../platform/web/script/texts.js';
+import { chartPng, showBoard } from './journalChart.js';
+import { readFiles } from './journalMerge.js';
 import * as store from './journalStore.js';
 
-const LARGEST_FILE = 64 << 20;
 const FOLD_TABLE_AFTER = 40;  // runs; a longer table is folded until asked for
+const UNDO_SECONDS = 10;      // a deleted run can be put back this long
+const STATUS_SECONDS = 8;
 
 // `host`: the browser host's page and the programs' imports; `experiments`: each one's key,
 // heading, CSV file name and table columns, in the order the section shows them.
@@ -30,12 +35,63 @@ export function startJournal(window, host, experiments) {
     if (journal.onChange) journal.onChange();
   }
 
+  // The bar's status line, where a pupil looks while the program runs.
+  const statusLine = document.getElementById('status');
+  let statusTimer = 0;
+  function say(text) {
+    if (!statusLine) return;
+    statusLine.textContent = text;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => { statusLine.textContent = ''; }, STATUS_SECONDS * 1000);
+  }
+
+  const newGeneration = () => Date.now().toString(36) + Math.random().toString(36).slice(2);
+
   journal.keep = (kind, row) => {
-    if (store.keepRun(journal, storage, kind, row)) changed();
+    if (!store.keepRun(journal, storage, kind, row)) {
+      say(texts.runNotKept(kind));
+      return;
+    }
+    const number = journal.rows[kind].indexOf(row) + 1;
+    const name = byKey[kind].name;
+    say(journal.stored && !journal.full ? texts.runKept(name, number) : texts.runKeptForNow(name, number));
+    changed();
   };
 
   journal.clear = () => {
-    store.clearAll(journal, storage, Date.now().toString(36) + Math.random().toString(36).slice(2));
+    journal.undo = null;
+    store.clearAll(journal, storage, newGeneration());
+    changed();
+  };
+
+  journal.clearExperiment = (kind) => {
+    if (journal.undo && journal.undo.kind === kind) journal.undo = null;
+    store.clearExperiment(journal, storage, kind, newGeneration());
+    changed();
+  };
+
+  // A run deleted from its row: the part says so, with a way back, for a few seconds.
+  journal.undo = null;
+  journal.remove = (kind, row) => {
+    const index = store.removeRun(journal, storage, kind, row);
+    if (index < 0) return;
+    const undo = { kind: kind, row: row, index: index, timer: 0 };
+    if (journal.undo) clearTimeout(journal.undo.timer);
+    undo.timer = setTimeout(() => {
+      if (journal.undo === undo) {
+        journal.undo = null;
+        changed();
+      }
+    }, UNDO_SECONDS * 1000);
+    journal.undo = undo;
+    changed();
+  };
+  journal.restore = () => {
+    const undo = journal.undo;
+    if (!undo) return;
+    clearTimeout(undo.timer);
+    journal.undo = null;
+    store.restoreRun(journal, storage, undo.kind, undo.row, undo.index);
     changed();
   };
 
@@ -58,20 +114,27 @@ export function startJournal(window, host, experiments) {
   journal.chart = (kind) => module().then((m) => boundary.journalChart(m, kind, journal.rows[kind]));
   journal.means = (kind) => module().then((m) => boundary.journalMeans(m, kind, journal.rows[kind]));
 
-  // Merges journal files: each one read by the journal module; a run already here is not added
-  // again; a file that is no journal changes nothing and is said.
-  journal.merge = (files) => module().then((m) => Promise.all(Array.prototype.map.call(files, (file) => {
-    if (file.size > LARGEST_FILE) return Promise.resolve({ name: file.name, tooLarge: true });
-    return file.text().then((text) => ({ name: file.name, text: text }));
-  })).then((read) => {
-    const result = store.mergeFiles(journal, storage, read.map((f) => {
-      if (f.tooLarge) return f;
-      const answer = boundary.journalRead(m, f.text);
-      return { name: f.name, experiment: answer.experiment, rows: answer.rows };
-    }));
+  // Merges journal files: each one read by the journal module, a long one in slices with a
+  // progress line; a run already here is not added again; a file that is no journal changes
+  // nothing and is said.
+  let progressLine = null;
+  journal.merge = (files) => module().then((m) => {
+    const read = (text) => boundary.journalRead(m, text);
+    return readFiles(window, files, read, (name, fraction) => {
+      if (!progressLine || !progressLine.isConnected) {
+        progressLine = element('p', 'note progress');
+        progressLine.setAttribute('role', 'status');
+        section.insertBefore(progressLine, section.querySelector('.part'));
+      }
+      progressLine.textContent = texts.merging(name, Math.floor(fraction * 100));
+    });
+  }).then((read) => {
+    const result = store.mergeFiles(journal, storage, read);
+    if (progressLine) progressLine.remove();
+    progressLine = null;
     changed();
     return result;
-  }));
+  });
 
   // --- The section.
   function element(tag, className, text) {
@@ -122,25 +185,80 @@ export function startJournal(window, host, experiments) {
     const columns = byKey[kind].columns;
     const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
-    html.push('</tr></thead><tbody>');
+    html.push('<th class="actions"></th></tr></thead><tbody>');
     journal.rows[kind].forEach((row, index) => {
       html.push('<tr><th>' + (index + 1) + '</th><td>' + row.split(';').slice(0, columns.length).join('</td><td>') +
-                '</td></tr>');
+                '</td><td class="actions"><button type="button" tabindex="-1" data-run="' + index + '" aria-label="' +
+                texts.deleteRunLabel(index + 1) + '">' + texts.DELETE_RUN + '</button></td></tr>');
     });
     html.push('<tr class="mean"><th>' + texts.TABLE_MEAN + '</th>');
     columns.forEach(() => { html.push('<td></td>'); });
-    html.push('</tr></tbody></table>');
+    html.push('<td class="actions"></td></tr></tbody></table>');
     const box = element('div', 'table');
     box.innerHTML = html.join('');
+    // One listener for the rows' buttons; a row is the journal's as it was drawn.
+    const drawn = journal.rows[kind].slice();
+    box.addEventListener('mousedown', (event) => { if (event.target.closest('button')) event.preventDefault(); });
+    box.addEventListener('click', (event) => {
+      const b = event.target.closest('button[data-run]');
+      if (!b) return;
+      b.blur();
+      journal.remove(kind, drawn[Number(b.dataset.run)]);
+    });
     // The samples' columns are the last ones, after the date and the time.
-    const cells = box.querySelectorAll('tr.mean td');
+    const cells = box.querySelectorAll('tr.mean td:not(.actions)');
     journal.means(kind).then((means) => {
       means.forEach((mean, i) => { cells[cells.length - means.length + i].textContent = mean; });
     }).catch(() => { /* the chart beside it says what went wrong */ });
     return box;
   }
 
+  // The pupils' notebook table of the 20 samples: the mean, the lowest and the highest count of
+  // each over the runs (printed beside the chart).
+  function notebook(kind) {
+    const experiment = byKey[kind];
+    const rows = journal.rows[kind];
+    const lowest = [], highest = [];
+    rows.forEach((row) => {
+      const counts = row.split(';').slice(-20).map(Number);
+      counts.forEach((c, i) => {
+        lowest[i] = i in lowest ? Math.min(lowest[i], c) : c;
+        highest[i] = i in highest ? Math.max(highest[i], c) : c;
+      });
+    });
+    const first = experiment.columns[experiment.columns.length - 20] || '';
+    const unit = /^Час/.test(first) ? texts.NOTEBOOK_HOUR : texts.NOTEBOOK_DAY;
+    const sheetTable = element('table', 'notebook');
+    sheetTable.appendChild(element('caption', '', texts.notebookCaption(experiment.heading, rows.length)));
+    const head = sheetTable.createTHead().insertRow();
+    [unit, texts.NOTEBOOK_MEAN, texts.NOTEBOOK_LOWEST, texts.NOTEBOOK_HIGHEST].forEach((t) => {
+      head.appendChild(element('th', '', t));
+    });
+    const body = sheetTable.createTBody();
+    const meanCells = [];
+    for (let i = 0; i < 20; ++i) {
+      const tr = body.insertRow();
+      tr.appendChild(element('th', '', String(i + 1)));
+      meanCells.push(tr.appendChild(element('td', '', '')));
+      tr.appendChild(element('td', '', String(lowest[i])));
+      tr.appendChild(element('td', '', String(highest[i])));
+    }
+    journal.means(kind).then((means) => {
+      means.forEach((mean, i) => { if (meanCells[i]) meanCells[i].textContent = mean; });
+    }).catch(() => {});
+    return sheetTable;
+  }
+
+  function askFirst(b, question, yes, action) {
+    const ask = element('span', 'confirm');
+    ask.appendChild(element('span', '', question));
+    ask.appendChild(button(yes, action));
+    ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }));
+    b.replaceWith(ask);
+  }
+
   const svgParser = new window.DOMParser();
+  const svgTexts = {};  // kind: the chart as the module drew it, for the downloads
   const parts = {};  // kind: {key, element}: a part stays as drawn while its runs stay the same
 
   // One experiment's part: heading, chart, "Скачать CSV", table. The chart comes from the
@@ -149,14 +267,41 @@ export function startJournal(window, host, experiments) {
     const experiment = byKey[kind];
     const box = element('div', 'part');
     box.dataset.kind = kind;
-    box.appendChild(element('h3', '', texts.runsOf(experiment.heading, journal.rows[kind].length)));
+    const sheet = element('div', 'sheet');
+    sheet.appendChild(element('h3', '', texts.runsOf(experiment.heading, journal.rows[kind].length)));
     const chart = element('div', 'chart');
-    box.appendChild(chart);
+    const figure = element('div', 'figure');
+    figure.appendChild(chart);
+    figure.appendChild(notebook(kind));
+    sheet.appendChild(figure);
+    box.appendChild(sheet);
     const controls = element('div', 'controls');
+    const stem = experiment.file.replace(/\.csv$/, '');
     controls.appendChild(button(texts.DOWNLOAD_CSV, () => {
       journal.csv(kind).then((bytes) => { download(bytes, experiment.file, 'text/csv;charset=utf-8'); });
     }));
+    controls.appendChild(button(texts.DOWNLOAD_SVG, () => {
+      if (svgTexts[kind]) download(svgTexts[kind], stem + '.svg', 'image/svg+xml');
+    }));
+    controls.appendChild(button(texts.DOWNLOAD_PNG, () => {
+      if (svgTexts[kind]) chartPng(window, svgTexts[kind]).then((png) => { download(png, stem + '.png', 'image/png'); });
+    }));
+    controls.appendChild(button(texts.BOARD, () => {
+      const svg = chart.querySelector('svg');
+      if (svg) showBoard(window, page, svg.cloneNode(true));
+    }));
+    controls.appendChild(button(texts.clearExperiment(experiment.name), (b) => {
+      askFirst(b, texts.clearExperimentQuestion(experiment.name, journal.rows[kind].length), texts.CLEAR_YES,
+               () => { journal.clearExperiment(kind); });
+    }));
     box.appendChild(controls);
+    if (journal.undo && journal.undo.kind === kind) {
+      const fields = journal.undo.row.split(';');
+      const line = element('p', 'undo', texts.runDeleted(journal.undo.index + 1, fields[0], fields[1]) + ' ');
+      line.setAttribute('role', 'status');
+      line.appendChild(button(texts.UNDO, () => { journal.restore(); }));
+      box.appendChild(line);
+    }
     // A class's hundreds of runs: the table folded, made when opened.
     const count = journal.rows[kind].length;
     if (count <= FOLD_TABLE_AFTER) {
@@ -173,8 +318,10 @@ export function startJournal(window, host, experiments) {
       box.appendChild(fold);
     }
     journal.chart(kind).then((svg) => {
+      svgTexts[kind] = svg;
       const doc = svgParser.parseFromString(svg, 'image/svg+xml');
       chart.appendChild(document.importNode(doc.documentElement, true));
+      showGlance();
       if (journal.onChart) journal.onChart(kind);
     }).catch((error) => {
       chart.appendChild(element('p', 'refused', texts.chartNotDrawn(error)));
@@ -190,22 +337,25 @@ export function startJournal(window, host, experiments) {
     top.push(element('p', 'note', any ? texts.JOURNAL_NOTE : texts.JOURNAL_EMPTY_NOTE));
     if (!journal.stored) {
       top.push(element('p', 'warning', texts.NOT_STORED));
+    } else if (journal.full) {
+      top.push(element('p', 'warning', texts.STORAGE_FULL));
     }
     const controls = element('div', 'controls');
     controls.appendChild(button(texts.ADD_FILES, () => { fileInput.click(); }));
     if (any) {
+      controls.appendChild(button(texts.PRINT, () => { window.print(); }));
+      const count = experiments.reduce((n, e) => n + journal.rows[e.key].length, 0);
       controls.appendChild(button(texts.CLEAR, (b) => {
-        const ask = element('span', 'confirm');
-        ask.appendChild(element('span', '', texts.CLEAR_QUESTION));
-        ask.appendChild(button(texts.CLEAR_YES, () => { journal.clear(); }));
-        ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }));
-        b.replaceWith(ask);
+        askFirst(b, texts.clearQuestion(count), texts.CLEAR_YES, () => { journal.clear(); });
       }));
     }
     top.push(controls);
     journal.lines.forEach((line) => { top.push(element('p', line.refused ? 'refused' : 'note', line.text)); });
     experiments.forEach(({ key: kind }) => {
-      const key = journal.generation + ':' + journal.rows[kind].length;
+      const rows = journal.rows[kind];
+      const undo = journal.undo && journal.undo.kind === kind ? journal.undo.row : '';
+      const key = [journal.generation, journal.cleared[kind], rows.length, rows[0], rows[rows.length - 1],
+                   journal.removed[kind].length, undo].join(':');
       if (!journal.rows[kind].length) {
         delete parts[kind];
       } else if (!parts[kind] || parts[kind].key !== key) {
@@ -214,7 +364,62 @@ export function startJournal(window, host, experiments) {
       if (parts[kind]) top.push(parts[kind].element);
     });
     section.replaceChildren(...top);
+    showGlance();
   }
+
+  // A run's date and time as one sortable text: "20261224174601", from "24.12.2026;17:46:01"
+  // or "2026-12-24;17:46:01".
+  function stampOf(row) {
+    const [date, time] = row.split(';');
+    const d = date.indexOf('-') > 0 ? date.split('-') : date.split('.').reverse();
+    return d.map((field) => field.padStart(2, '0')).join('') + (time || '').replace(/:/g, '').padStart(6, '0');
+  }
+  function newestKind() {
+    let newest = '', kind = null;
+    experiments.forEach((e) => {
+      journal.rows[e.key].forEach((row) => {
+        const stamp = stampOf(row);
+        if (stamp > newest) {
+          newest = stamp;
+          kind = e.key;
+        }
+      });
+    });
+    return kind;
+  }
+
+  // The room below the picture and its keys (a tablet held upright) shows the chart of the
+  // newest runs; a tap on it leads down to the section.
+  const GLANCE_SMALLEST = 160;
+  let glance = null;
+  function showGlance() {
+    const box = page.spare;
+    const kind = box && box.height >= GLANCE_SMALLEST ? newestKind() : null;
+    const svg = kind && parts[kind] ? parts[kind].element.querySelector('.chart svg') : null;
+    if (!svg) {
+      if (glance) glance.remove();
+      glance = null;
+      return;
+    }
+    if (!glance) {
+      glance = element('button', '');
+      glance.id = 'glance';
+      glance.type = 'button';
+      glance.tabIndex = -1;
+      glance.addEventListener('mousedown', (event) => { event.preventDefault(); });
+      glance.addEventListener('click', () => { section.scrollIntoView({ behavior: 'smooth' }); });
+      document.getElementById('screen').appendChild(glance);
+    }
+    glance.setAttribute('aria-label', texts.GLANCE + byKey[kind].heading);
+    glance.dataset.kind = kind;
+    glance.replaceChildren(svg.cloneNode(true));
+    const margin = 10;
+    glance.style.left = box.left + margin + 'px';
+    glance.style.top = box.top + 'px';
+    glance.style.width = Math.max(0, box.width - 2 * margin) + 'px';
+    glance.style.height = Math.max(0, box.height - margin) + 'px';
+  }
+  page.onSpare = showGlance;
 
   // A way down to the section from the bar under the picture.
   const bar = document.getElementById('bar');

@@ -1,20 +1,24 @@
 // The lesson's journal as the page keeps it, without the page: every finished run as the CSV's
 // own row ("23.12.2026;17:46:01;6;7;..."), made and checked by the program's journal module, a
 // list for each experiment with each row once. Several tabs share one journal in localStorage:
-// each writes the union of what is stored and what it added, and a clear starts a new
-// generation that the others follow.
+// each writes the union of what is stored and what it added, less the runs deleted; a clear
+// (of all, or of one experiment) starts a new generation that the others follow.
 //
-// `journal`: { rows: {key: [row]}, seen: {key: Set}, added: [{kind, row}], generation, stored,
-// lines }; `storage()` gives the browser's localStorage (or throws, where it is refused).
+// `journal`: { rows: {key: [row]}, seen: {key: Set}, added: [{kind, row}], generation,
+// cleared: {key: id}, removed: {key: [row]}, stored, full, lines }; `storage()` gives the
+// browser's localStorage (or throws, where it is refused).
 import * as texts from '../../platform/web/script/texts.js';
 
 const STORAGE_KEY = 'poplab.journal';
 
 export function createJournal(experiments) {
-  const journal = { rows: {}, seen: {}, added: [], generation: '', stored: true, lines: [] };
+  const journal = { rows: {}, seen: {}, added: [], generation: '', cleared: {}, removed: {}, stored: true,
+                    full: false, lines: [] };
   experiments.forEach((e) => {
     journal.rows[e.key] = [];
     journal.seen[e.key] = new Set();
+    journal.cleared[e.key] = '';
+    journal.removed[e.key] = [];
   });
   return journal;
 }
@@ -41,15 +45,22 @@ function readStored(journal, storage) {
   return null;
 }
 
+// A browser's storage holds a few megabytes: a journal larger than that lives as long as the
+// page (`full`), and is stored again once it fits.
 function writeStored(journal, storage) {
   if (!journal.stored) return;
-  const value = { generation: journal.generation };
+  const value = { generation: journal.generation, cleared: journal.cleared, removed: journal.removed };
   Object.keys(journal.rows).forEach((kind) => { value[kind] = journal.rows[kind]; });
   try {
     storage().setItem(STORAGE_KEY, JSON.stringify(value));
+    journal.full = false;
   } catch (e) {
-    journal.stored = false;
+    if (isQuotaError(e)) journal.full = true; else journal.stored = false;
   }
+}
+
+function isQuotaError(e) {
+  return !!e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
 }
 
 // Whether the browser lets the page keep the journal at all.
@@ -69,27 +80,36 @@ function addRow(journal, kind, row) {
   return true;
 }
 
+const textOf = (v) => (typeof v === 'string' ? v : '');
+const fieldOf = (stored, name, kind) => (stored && stored[name] && typeof stored[name] === 'object' ? stored[name][kind] : undefined);
+
 function resetTo(journal, stored) {
-  journal.generation = (stored && typeof stored.generation === 'string') ? stored.generation : '';
+  journal.generation = textOf(stored && stored.generation);
   Object.keys(journal.rows).forEach((kind) => {
     journal.rows[kind] = [];
     journal.seen[kind] = new Set();
+    journal.cleared[kind] = textOf(fieldOf(stored, 'cleared', kind));
+    const removed = fieldOf(stored, 'removed', kind);
+    journal.removed[kind] = Array.isArray(removed) ? removed.filter((r) => typeof r === 'string') : [];
     const rows = stored && Array.isArray(stored[kind]) ? stored[kind] : [];
     rows.forEach((row) => { addRow(journal, kind, row); });
   });
 }
 
-// Takes what is stored; puts back what this tab added that another tab's write dropped.
+// Takes what is stored; puts back what this tab added that another tab's write dropped, unless
+// it was deleted or its experiment cleared since.
 export function sync(journal, storage) {
   if (!journal.stored) return;
   const stored = readStored(journal, storage);
   if (!journal.stored) return;
-  const storedGeneration = stored && typeof stored.generation === 'string' ? stored.generation : '';
-  if (storedGeneration !== journal.generation) journal.added = [];  // cleared elsewhere
+  if (textOf(stored && stored.generation) !== journal.generation) journal.added = [];  // all cleared elsewhere
+  const before = Object.assign({}, journal.cleared);
   resetTo(journal, stored);
+  journal.added = journal.added.filter((a) => journal.cleared[a.kind] === before[a.kind] &&
+                                              journal.removed[a.kind].indexOf(a.row) < 0);
   let missing = false;
   journal.added.forEach((a) => { if (addRow(journal, a.kind, a.row)) missing = true; });
-  if (missing) writeStored(journal, storage);
+  if (missing || journal.full) writeStored(journal, storage);
 }
 
 // A run finished in this page's program, as the CSV row the program made; false for an
@@ -102,11 +122,60 @@ export function keepRun(journal, storage, kind, row) {
   return true;
 }
 
+// Rows added again on purpose (a file merged) are no longer deleted ones.
+function forgetRemoved(journal, kind, rows) {
+  if (!journal.removed[kind].length) return;
+  const back = new Set(rows);
+  journal.removed[kind] = journal.removed[kind].filter((r) => !back.has(r));
+}
+
 export function clearAll(journal, storage, generation) {
   journal.generation = generation;
   journal.added = [];
   resetTo(journal, { generation: generation });
   journal.lines = [];
+  writeStored(journal, storage);
+}
+
+// Empties one experiment's journal; the other stays as it is.
+export function clearExperiment(journal, storage, kind, generation) {
+  if (!knows(journal, kind)) return;
+  sync(journal, storage);
+  journal.rows[kind] = [];
+  journal.seen[kind] = new Set();
+  journal.cleared[kind] = generation;
+  journal.removed[kind] = [];
+  journal.added = journal.added.filter((a) => a.kind !== kind);
+  journal.lines = [];
+  writeStored(journal, storage);
+}
+
+// Deletes one run; returns where it stood (for `restoreRun`), or -1 if it is not there.
+export function removeRun(journal, storage, kind, row) {
+  if (!knows(journal, kind)) return -1;
+  sync(journal, storage);
+  const index = journal.rows[kind].indexOf(row);
+  if (index < 0) return -1;
+  journal.rows[kind].splice(index, 1);
+  journal.seen[kind].delete(row);
+  journal.added = journal.added.filter((a) => a.kind !== kind || a.row !== row);
+  if (journal.removed[kind].indexOf(row) < 0) journal.removed[kind].push(row);
+  writeStored(journal, storage);
+  return index;
+}
+
+// Puts a deleted run back where it stood.
+export function restoreRun(journal, storage, kind, row, index) {
+  if (!knows(journal, kind)) return;
+  sync(journal, storage);
+  journal.removed[kind] = journal.removed[kind].filter((r) => r !== row);
+  if (journal.seen[kind].has(row) || typeof row !== 'string' || !/^[0-9.:;-]+$/.test(row)) {
+    writeStored(journal, storage);
+    return;
+  }
+  journal.seen[kind].add(row);
+  journal.rows[kind].splice(Math.max(0, Math.min(index, journal.rows[kind].length)), 0, row);
+  journal.added.push({ kind: kind, row: row });
   writeStored(journal, storage);
 }
 
@@ -120,7 +189,7 @@ export function mergeFiles(journal, storage, files) {
   const refused = [];
   files.forEach((f) => {
     if (f.tooLarge) {
-      refused.push(texts.tooLarge(f.name));
+      refused.push(texts.tooLarge(f.name, f.megabytes, f.largest));
       return;
     }
     const kind = f.experiment;
@@ -128,6 +197,7 @@ export function mergeFiles(journal, storage, files) {
       refused.push(texts.notAJournal(f.name));
       return;
     }
+    forgetRemoved(journal, kind, f.rows);
     f.rows.forEach((row) => {
       if (addRow(journal, kind, row)) {
         journal.added.push({ kind: kind, row: row });

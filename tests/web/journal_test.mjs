@@ -52,7 +52,7 @@ function section(page) {
       runLines: ((p.querySelector('.chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1,
       mean: !!p.querySelector('.chart svg #mean'),
       subtitle: (p.querySelector('.chart svg #runs') || {}).textContent,
-      tableRows: [...p.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
+      tableRows: [...p.querySelectorAll('.table tbody tr')].map((tr) => [...tr.children].filter((c) => !c.classList.contains('actions')).map((c) => c.textContent)),
     }));
     const lines = [...document.querySelectorAll('#journal p')].map((p) => p.textContent);
     return { parts, lines, buttons: [...document.querySelectorAll('#journal button')].map((b) => b.textContent) };
@@ -115,7 +115,9 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   const a = runs[0].split(';').map(Number), b = runs[1].split(';').map(Number);
   assert.equal(part.tableRows[2][0], 'Среднее');
   assert.deepEqual(part.tableRows[2].slice(3), a.map((x, i) => ((x + b[i]) / 2).toFixed(1).replace('.', ',')));
-  assert.deepEqual(shown.buttons, ['Добавить из файлов…', 'Очистить журнал', 'Скачать CSV']);
+  assert.deepEqual(shown.buttons, ['Добавить из файлов…', 'Печать', 'Очистить журнал', 'Скачать CSV',
+                                   'Скачать график (SVG)', 'Скачать график (PNG)', 'График во весь экран',
+                                   'Очистить «Дафнии»', 'Удалить', 'Удалить']);
 
   // "Скачать CSV": byte for byte the desktop's file of these rows.
   const [file] = await Promise.all([page.waitForEvent('download'), clickButton(page, 'Скачать CSV')]);

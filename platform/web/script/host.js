@@ -33,6 +33,8 @@ export function startHost(window, contexts, lab) {
     sleeping: null,
     sleepCount: 0,
     ended: false,
+    board: false,      // the journal's chart on the whole screen
+    spare: null, onSpare: null,  // the room below the picture and its keys, and who shows something there
     pictureWidth: 0, pictureHeight: 0,  // the visible canvas in device pixels
     // For measurements: when the first picture and the last one were on the canvas, and a
     // function called with the time of each.
@@ -57,6 +59,10 @@ export function startHost(window, contexts, lab) {
       page.pictureWidth = width;
       page.pictureHeight = height;
       if (page.instance) boundary.pictureResized(page.instance);
+    },
+    spare: (box) => {
+      page.spare = box;
+      if (page.onSpare) page.onSpare(box);
     },
   });
 
@@ -101,7 +107,8 @@ export function startHost(window, contexts, lab) {
   listen(window, createKeyboard({
     keyDown: queue.keyDown,
     saveScreenshot: () => screenshots.save(),
-    isEnded: () => page.ended,
+    // The board view of the journal's chart takes the keys while it is shown.
+    isEnded: () => page.ended || page.board,
     isRunning: () => page.instance !== null,
   }));
 

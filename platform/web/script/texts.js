@@ -48,7 +48,51 @@ export var NOT_STORED = 'Браузер не даёт сохранять дан�
   'Скачайте CSV, чтобы не потерять опыты.';
 export var ADD_FILES = 'Добавить из файлов…';
 export var CLEAR = 'Очистить журнал';
-export var CLEAR_QUESTION = 'Удалить из журнала все опыты?';
+export function clearQuestion(count) {
+  return 'Удалить из журнала все опыты (' + count + ')?';
+}
+export function clearExperiment(name) {
+  return 'Очистить «' + name + '»';
+}
+export function clearExperimentQuestion(name, count) {
+  return 'Удалить все опыты «' + name + '» (' + count + ')?';
+}
+export var PRINT = 'Печать';
+export var DOWNLOAD_SVG = 'Скачать график (SVG)';
+export var DOWNLOAD_PNG = 'Скачать график (PNG)';
+export var BOARD = 'График во весь экран';
+export var BOARD_CLOSE = 'Закрыть (Esc)';
+export var DELETE_RUN = 'Удалить';
+export var UNDO = 'Вернуть';
+export function runDeleted(number, date, time) {
+  return 'Опыт № ' + number + ' (' + date + ' ' + time + ') удалён.';
+}
+export function deleteRunLabel(number) {
+  return 'Удалить опыт № ' + number;
+}
+export var STORAGE_FULL = 'Журнал больше, чем браузер может сохранить: он хранится, только пока открыта эта ' +
+  'страница. Скачайте CSV, чтобы не потерять опыты.';
+export var NOTEBOOK_DAY = 'Сутки';
+export var NOTEBOOK_HOUR = 'Час';
+export var NOTEBOOK_MEAN = 'Среднее';
+export var NOTEBOOK_LOWEST = 'Наименьшее';
+export var NOTEBOOK_HIGHEST = 'Наибольшее';
+export function notebookCaption(heading, count) {
+  return heading + ': численность по опытам (' + count + ')';
+}
+export var GLANCE = 'Последний опыт в журнале: ';
+
+// --- The bar's status line when a run is kept.
+export function runKept(name, number) {
+  return 'опыт записан в журнал: ' + name + ', опыт ' + number;
+}
+export function runKeptForNow(name, number) {
+  return 'опыт записан в журнал только до закрытия страницы (браузер не даёт его сохранить): ' + name +
+    ', опыт ' + number;
+}
+export function runNotKept(name) {
+  return 'опыт не записан в журнал: ' + name + ' (страница не знает такого опыта)';
+}
 export var CLEAR_YES = 'Да, очистить';
 export var CLEAR_NO = 'Отмена';
 export var DOWNLOAD_CSV = 'Скачать CSV';
@@ -69,8 +113,13 @@ export function merged(added, present, files) {
   return 'Добавлено опытов: ' + added + (present ? ', уже были в журнале: ' + present : '') +
     ' (файлов: ' + files + ').';
 }
-export function tooLarge(fileName) {
-  return '«' + fileName + '»: слишком большой файл, это не журнал опытов; журнал не изменён.';
+export function tooLarge(fileName, megabytes, largest) {
+  if (megabytes === undefined) return '«' + fileName + '»: слишком большой файл, это не журнал опытов; журнал не изменён.';
+  return '«' + fileName + '»: файл ' + megabytes + ' МБ, а страница принимает файлы до ' + largest +
+    ' МБ; журнал не изменён. Разделите файл в электронной таблице.';
+}
+export function merging(fileName, percent) {
+  return 'Добавляется «' + fileName + '»: ' + percent + ' %';
 }
 export function notAJournal(fileName) {
   return '«' + fileName + '»: это не журнал опытов; журнал не изменён.';
