@@ -145,9 +145,10 @@ export function startJournal(window, host, experiments) {
   }
 
   // A button that never keeps the focus: the space bar belongs to the programs.
-  function button(text, action) {
+  function button(text, action, name) {
     const b = element('button', '', text);
     b.type = 'button';
+    if (name) b.dataset.action = name;
     b.tabIndex = -1;
     b.addEventListener('mousedown', (event) => { event.preventDefault(); });
     b.addEventListener('click', () => { b.blur(); action(b); });
@@ -252,8 +253,8 @@ export function startJournal(window, host, experiments) {
   function askFirst(b, question, yes, action) {
     const ask = element('span', 'confirm');
     ask.appendChild(element('span', '', question));
-    ask.appendChild(button(yes, action));
-    ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }));
+    ask.appendChild(button(yes, action, 'yes'));
+    ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }, 'no'));
     b.replaceWith(ask);
   }
 
@@ -279,27 +280,27 @@ export function startJournal(window, host, experiments) {
     const stem = experiment.file.replace(/\.csv$/, '');
     controls.appendChild(button(texts.DOWNLOAD_CSV, () => {
       journal.csv(kind).then((bytes) => { download(bytes, experiment.file, 'text/csv;charset=utf-8'); });
-    }));
+    }, 'csv'));
     controls.appendChild(button(texts.DOWNLOAD_SVG, () => {
       if (svgTexts[kind]) download(svgTexts[kind], stem + '.svg', 'image/svg+xml');
-    }));
+    }, 'svg'));
     controls.appendChild(button(texts.DOWNLOAD_PNG, () => {
       if (svgTexts[kind]) chartPng(window, svgTexts[kind]).then((png) => { download(png, stem + '.png', 'image/png'); });
-    }));
+    }, 'png'));
     controls.appendChild(button(texts.BOARD, () => {
       const svg = chart.querySelector('svg');
       if (svg) showBoard(window, page, svg.cloneNode(true));
-    }));
+    }, 'board'));
     controls.appendChild(button(texts.clearExperiment(experiment.name), (b) => {
       askFirst(b, texts.clearExperimentQuestion(experiment.name, journal.rows[kind].length), texts.CLEAR_YES,
                () => { journal.clearExperiment(kind); });
-    }));
+    }, 'clear'));
     box.appendChild(controls);
     if (journal.undo && journal.undo.kind === kind) {
       const fields = journal.undo.row.split(';');
       const line = element('p', 'undo', texts.runDeleted(journal.undo.index + 1, fields[0], fields[1]) + ' ');
       line.setAttribute('role', 'status');
-      line.appendChild(button(texts.UNDO, () => { journal.restore(); }));
+      line.appendChild(button(texts.UNDO, () => { journal.restore(); }, 'undo'));
       box.appendChild(line);
     }
     // A class's hundreds of runs: the table folded, made when opened.
@@ -343,11 +344,11 @@ export function startJournal(window, host, experiments) {
     const controls = element('div', 'controls');
     controls.appendChild(button(texts.ADD_FILES, () => { fileInput.click(); }));
     if (any) {
-      controls.appendChild(button(texts.PRINT, () => { window.print(); }));
+      controls.appendChild(button(texts.PRINT, () => { window.print(); }, 'print'));
       const count = experiments.reduce((n, e) => n + journal.rows[e.key].length, 0);
       controls.appendChild(button(texts.CLEAR, (b) => {
         askFirst(b, texts.clearQuestion(count), texts.CLEAR_YES, () => { journal.clear(); });
-      }));
+      }, 'clear-all'));
     }
     top.push(controls);
     journal.lines.forEach((line) => { top.push(element('p', line.refused ? 'refused' : 'note', line.text)); });

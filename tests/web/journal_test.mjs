@@ -9,7 +9,12 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { CLOCK, expectedScreens, launch, pageUrl, waitForScreen } from './PageDriver.mjs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  CLOCK, decodePng, differingPixels, expectedScreens, framebuffer, launch, pageUrl, waitForScreen,
+} from './PageDriver.mjs';
 
 let browser, expected;
 
@@ -89,6 +94,8 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   await page.keyboard.press(' ');
   for (let i = 0; i < 25; ++i) await page.keyboard.press('Shift');
   await waitFor(page, () => window.poplab.journal.rows.daphnia.length === 2, null, 'the second run kept');
+  // Said where the pupil looks, under the picture.
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent), 'опыт записан в журнал: Дафнии, опыт 2');
   let rows = await rowsOf(page, 'daphnia');
   // The counts the headless host's tables show for the same keys; today's date and time.
   assert.deepEqual(rows.map(countsOf), runs);
@@ -158,6 +165,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   // "Очистить журнал" asks first; "Отмена" keeps everything.
   await clickButton(page, 'Очистить журнал');
   assert.ok((await section(page)).buttons.includes('Да, очистить'));
+  assert.equal(await page.locator('#journal .confirm > span').first().textContent(), 'Удалить из журнала все опыты (5)?');
   await clickButton(page, 'Отмена');
   assert.equal((await rowsOf(page, 'daphnia')).length, 5);
   await clickButton(page, 'Очистить журнал');
@@ -211,6 +219,204 @@ test('where the browser refuses storage the journal lives as long as the page an
   assert.ok(shown.lines.some((l) => l.startsWith('Браузер не даёт сохранять данные: журнал хранится, только пока открыта эта страница.')));
   assert.equal(shown.parts.length, 1);
   assert.equal(shown.parts[0].heading, 'Бактерии (20 часов): опытов 1');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+const two = (n) => String(n).padStart(2, '0');
+// A run of `date` ("23.12.2026") at 10:mm:00 whose counts grow by `step` a sample.
+const runRow = (date, minute, step) => `${date};10:${two(minute)}:00;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
+
+async function withRuns(page, runs) {
+  await page.evaluate((all) => all.forEach(([k, r]) => window.poplab.journal.keep(k, r)), runs);
+  const kinds = new Set(runs.map(([k]) => k)).size;
+  await waitFor(page, (n) => document.querySelectorAll('#journal .chart svg').length === n, kinds, 'the charts');
+}
+
+const partButton = (page, kind, action) => page.locator(`#journal .part[data-kind="${kind}"] button[data-action="${action}"]`);
+
+function pdfPages(pdf) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'poplab-print-'));
+  const file = path.join(dir, 'journal.pdf');
+  fs.writeFileSync(file, pdf);
+  const info = execFileSync('pdfinfo', [file]).toString();
+  const text = execFileSync('pdftotext', ['-layout', file, '-']).toString();
+  fs.rmSync(dir, { recursive: true });
+  return { info, pages: text.split('\f').filter((p, i, all) => i < all.length - 1 || p.trim()) };
+}
+
+// The WCAG contrast of two colours "#rrggbb" or "rgb(r, g, b)".
+function contrast(a, b) {
+  const channels = (c) => (c.startsWith('#') ? [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)) : c.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number));
+  const luminance = (rgb) => {
+    const [r, g, bl] = rgb.map((v) => { const s = v / 255; return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [la, lb] = [luminance(channels(a)), luminance(channels(b))].sort((x, y) => y - x);
+  return (la + 0.05) / (lb + 0.05);
+}
+
+test('corrections: a run deleted from its row and put back, one experiment cleared, all cleared', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  const daphnia = [runRow('23.12.2026', 1, 3), runRow('23.12.2026', 2, 4), runRow('23.12.2026', 3, 5)];
+  const microbes = [runRow('24.12.2026', 4, 6), runRow('24.12.2026', 5, 7)];
+  await withRuns(page, [...daphnia.map((r) => ['daphnia', r]), ...microbes.map((r) => ['microbes', r])]);
+
+  // The second run's own button: gone from the journal, the chart and the table; said, with a
+  // way back; the program keeps the keys.
+  await page.locator('#journal .part[data-kind="daphnia"] .table button[data-run="1"]').click();
+  assert.deepEqual(await rowsOf(page, 'daphnia'), [daphnia[0], daphnia[2]]);
+  await waitFor(page, () => document.querySelector('#journal .part[data-kind="daphnia"] h3').textContent.endsWith('опытов 2'), null, 'the part redrawn');
+  assert.equal(await page.locator('#journal .part[data-kind="daphnia"] .undo').textContent(),
+               'Опыт № 2 (23.12.2026 10:02:00) удалён. Вернуть');
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  await partButton(page, 'daphnia', 'undo').click();
+  assert.deepEqual(await rowsOf(page, 'daphnia'), daphnia);
+  assert.equal(await page.locator('#journal .undo').count(), 0);
+  // Deleted for good: a reload does not bring it back.
+  await page.locator('#journal .part[data-kind="daphnia"] .table button[data-run="0"]').click();
+  await page.reload();
+  await waitFor(page, () => document.querySelectorAll('#journal .chart svg').length === 2, null, 'the charts after the reload');
+  assert.deepEqual(await rowsOf(page, 'daphnia'), [daphnia[1], daphnia[2]]);
+
+  // One experiment cleared, after a question naming it and its runs; the other stays.
+  await partButton(page, 'microbes', 'clear').click();
+  assert.equal(await page.locator('#journal .part[data-kind="microbes"] .confirm > span').textContent(), 'Удалить все опыты «Бактерии» (2)?');
+  await page.locator('#journal .part[data-kind="microbes"] button[data-action="yes"]').click();
+  assert.deepEqual(await rowsOf(page, 'microbes'), []);
+  assert.deepEqual(await rowsOf(page, 'daphnia'), [daphnia[1], daphnia[2]]);
+  assert.deepEqual((await section(page)).parts.map((p) => p.kind), ['daphnia']);
+
+  // All cleared: the question says how many runs go.
+  await page.locator('#journal button[data-action="clear-all"]').click();
+  assert.equal(await page.locator('#journal .confirm > span').textContent(), 'Удалить из журнала все опыты (2)?');
+  await page.locator('#journal button[data-action="yes"]').click();
+  assert.deepEqual(await rowsOf(page, 'daphnia'), []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('printed: the journal only, one A4 landscape sheet an experiment with its chart and notebook table', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  // A class's 300 runs of one experiment and a few of the other.
+  const many = Array.from({ length: 300 }, (_, i) => ['daphnia', `${two(1 + (i % 28))}.11.2026;${two(8 + (i % 10))}:${two(i % 60)}:${two(i % 59)};` +
+    Array.from({ length: 20 }, (__, s) => (s + 1) * (3 + (i % 7))).join(';')]);
+  await withRuns(page, [...many, ['microbes', runRow('24.12.2026', 4, 6)], ['microbes', runRow('24.12.2026', 5, 7)]]);
+  assert.equal((await rowsOf(page, 'daphnia')).length, 300);
+  assert.equal(await page.locator('#journal button[data-action="print"]').textContent(), 'Печать');
+
+  const { info, pages } = pdfPages(await page.pdf({ preferCSSPageSize: true }));
+  assert.match(info, /Pages:\s+2\n/);
+  assert.match(info, /Page size:\s+841\.\d+ x 59[45]\.\d+ pts \(A4\)/);
+  const sheets = [['Дафнии (20 суток): опытов 300', 'Рост численности популяции дафний', '300 опытов', 'Сутки'],
+                  ['Бактерии (20 часов): опытов 2', 'Рост численности популяции бактерий', '2 опыта', 'Час']];
+  sheets.forEach(([heading, title, runs, unit], i) => {
+    const sheet = pages[i];
+    for (const text of [heading, title, runs, 'численность по опытам', unit, 'Среднее', 'Наименьшее', 'Наибольшее',
+                        'время', 'от наименьшего до наибольшего'])
+      assert.ok(sheet.includes(text), `sheet ${i + 1} has «${text}»:\n${sheet}`);
+    // The notebook table's 20 rows, the last with its mean, lowest and highest.
+    assert.match(sheet, /\s20\s+\d+,\d\s+\d+\s+\d+\s*\n/, sheet);
+    // Nothing of the programs' picture, the bar or the runs' long table.
+    for (const text of ['Снимок экрана', 'Экранные клавиши', 'Скачать', 'Удалить', 'Добавить из файлов'])
+      assert.ok(!sheet.includes(text), `sheet ${i + 1} has no «${text}»`);
+  });
+  // The notebook table's figures for the microbes: the two runs' mean, lowest and highest.
+  assert.match(pages[1], /\s20\s+130,0\s+120\s+140\s*\n/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the chart's files and the board: SVG, PNG, and alone on the screen, large and in contrast", async () => {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1024, height: 768 } });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await withRuns(page, [1, 2, 3, 4].map((m) => ['daphnia', runRow('23.12.2026', m, 2 + m)]));
+
+  const [svgFile] = await Promise.all([page.waitForEvent('download'), partButton(page, 'daphnia', 'svg').click()]);
+  assert.equal(svgFile.suggestedFilename(), 'Дафнии.svg');
+  const svg = fs.readFileSync(await svgFile.path(), 'utf8');
+  const drawn = await page.evaluate(() => window.poplab.journal.chart('daphnia'));
+  assert.equal(svg, drawn);
+  const [pngFile] = await Promise.all([page.waitForEvent('download'), partButton(page, 'daphnia', 'png').click()]);
+  assert.equal(pngFile.suggestedFilename(), 'Дафнии.png');
+  const png = decodePng(fs.readFileSync(await pngFile.path()));
+  assert.deepEqual([png.width, png.height], [2246, 1588]);
+  // The picture of the chart: white paper, the mean's red drawn.
+  let white = 0, red = 0;
+  for (let i = 0; i < png.rgb.length; i += 3) {
+    const [r, g, b] = [png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]];
+    if (r === 255 && g === 255 && b === 255) ++white;
+    if (r > 180 && g < 70 && b < 70) ++red;
+  }
+  assert.ok(white > png.width * png.height / 2 && red > 2000, `white ${white}, red ${red}`);
+
+  // The board at 1024x768: the chart alone, the keys held from the program.
+  await partButton(page, 'daphnia', 'board').click();
+  await waitFor(page, () => !!document.querySelector('#board svg'), null, 'the board');
+  const board = await page.evaluate(() => {
+    const root = document.querySelector('#board svg');
+    const scale = root.getScreenCTM().a;
+    const sizes = [...root.querySelectorAll('text.count, text.sample')].map((t) => parseFloat(getComputedStyle(t).fontSize) * scale);
+    const boxes = [...root.querySelectorAll('text.count, text.sample')].map((t) => t.getBoundingClientRect());
+    const style = (sel) => getComputedStyle(root.querySelector(sel));
+    const r = document.getElementById('board').getBoundingClientRect();
+    return {
+      height: innerHeight, width: innerWidth, board: [r.width, r.height], smallest: Math.min(...sizes),
+      inView: boxes.every((b) => b.left >= 0 && b.right <= innerWidth && b.top >= 0 && b.bottom <= innerHeight),
+      range: style('#range').fill, each: [style('#each').stroke, style('#each').strokeOpacity],
+      mean: style('#mean').stroke, background: getComputedStyle(document.getElementById('board')).backgroundColor,
+      board_: window.poplab.board,
+    };
+  });
+  assert.deepEqual(board.board, [1024, 768]);
+  // Digits are about 0.73 of their font's size in DejaVu Sans and Arial: at least 1/40 of the height.
+  assert.ok(board.smallest * 0.73 >= board.height / 40, JSON.stringify(board));
+  assert.ok(board.inView, 'every axis number on the screen');
+  assert.equal(board.each[1], '1');
+  for (const colour of [board.range, board.each[0], board.mean])
+    assert.ok(contrast(colour, board.background) >= 3, `${colour} on ${board.background}: ${contrast(colour, board.background)}`);
+  assert.equal(board.board_, true);
+  // A key while the board is shown is not the program's; Escape closes it.
+  const before = await page.evaluate(() => window.poplab.program);
+  await page.keyboard.press('2');
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => !document.getElementById('board'), null, 'the board closed');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.poplab.program), before);
+  assert.equal(differingPixels(await framebuffer(page), expected.launcher), 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a touch screen: the end panel takes no tap for its first half second; upright, the room under the keys shows the chart', async () => {
+  const context = await browser.newContext({ viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await withRuns(page, [['daphnia', runRow('23.12.2026', 1, 3)], ['microbes', runRow('24.12.2026', 2, 5)]]);
+  await waitFor(page, () => !!document.querySelector('#glance svg'), null, 'the chart under the keys');
+  const room = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { keys: box('keys'), glance: box('glance'), bar: box('bar'), kind: document.getElementById('glance').dataset.kind };
+  });
+  assert.equal(room.kind, 'microbes');  // the newest run's
+  assert.ok(room.glance.top >= room.keys.bottom && room.glance.bottom <= room.bar.top && room.glance.height > 300, JSON.stringify(room));
+  await page.tap('#glance');
+  await waitFor(page, () => document.getElementById('journal').getBoundingClientRect().top < 10, null, 'the section in view');
+  await page.evaluate(() => window.scrollTo(0, 0));
+
+  // "0 — конец работы" tapped twice quickly: the second tap lands on "Начать сначала" and is not taken.
+  await page.tap('#keys button:last-child');
+  await waitFor(page, () => window.poplab.ended, null, 'the end');
+  await page.tap('#again');
+  assert.equal(await page.evaluate(() => window.poplab.ended), true);
+  await page.waitForTimeout(600);
+  await page.tap('#again');
+  await waitForScreen(page, expected.launcher, 5, 'the launcher after starting again');
   assert.deepEqual(errors, []);
   await context.close();
 });
