@@ -107,3 +107,60 @@ test('storage that is refused or spoilt', () => {
   spoilt().setItem('poplab.journal', JSON.stringify({ generation: 'g', daphnia: [row(1, 5), 7, '<b>'], microbes: 'x' }));
   assert.deepEqual(tab(spoilt).rows, { daphnia: [row(1, 5)], microbes: [] });
 });
+
+test('corrections shared by tabs: a deleted run stays deleted, put back it returns, a cleared experiment stays empty', () => {
+  const storage = browserStorage();
+  const one = tab(storage), other = tab(storage);
+  // Each tab kept runs of its own; the other deletes one of them and the keeper follows.
+  store.keepRun(one, storage, 'daphnia', row(1, 5));
+  store.keepRun(one, storage, 'daphnia', row(2, 6));
+  store.keepRun(other, storage, 'daphnia', row(3, 7));
+  store.keepRun(other, storage, 'microbes', row(4, 8));
+  store.sync(other, storage);
+  assert.equal(store.removeRun(other, storage, 'daphnia', row(1, 5)), 0);
+  assert.equal(store.removeRun(other, storage, 'daphnia', row(9, 9)), -1);
+  store.keepRun(one, storage, 'daphnia', row(5, 9));  // writes what it added: not the deleted run
+  store.sync(other, storage);
+  for (const t of [one, other]) assert.deepEqual(t.rows.daphnia, [row(2, 6), row(3, 7), row(5, 9)]);
+  // Put back where it stood.
+  store.restoreRun(other, storage, 'daphnia', row(1, 5), 0);
+  store.sync(one, storage);
+  for (const t of [one, other]) assert.deepEqual(t.rows.daphnia, [row(1, 5), row(2, 6), row(3, 7), row(5, 9)]);
+  // A file that holds a deleted run brings it back: merging is asked for.
+  store.removeRun(one, storage, 'daphnia', row(2, 6));
+  store.mergeFiles(other, storage, [{ name: 'ученик.csv', experiment: 'daphnia', rows: [row(2, 6)] }]);
+  store.sync(one, storage);
+  assert.deepEqual([...one.rows.daphnia].sort(), [row(1, 5), row(2, 6), row(3, 7), row(5, 9)]);
+
+  // One experiment cleared: what any tab had added to it does not come back; the other stays.
+  store.clearExperiment(one, storage, 'daphnia', 'c1');
+  store.keepRun(other, storage, 'microbes', row(6, 10));
+  store.sync(one, storage);
+  for (const t of [one, other]) assert.deepEqual(t.rows, { daphnia: [], microbes: [row(4, 8), row(6, 10)] });
+  store.keepRun(other, storage, 'daphnia', row(7, 11));
+  assert.deepEqual(tab(storage).rows.daphnia, [row(7, 11)]);
+});
+
+test('a journal larger than the browser stores is kept in the page, and stored again once it fits', () => {
+  const items = new Map();
+  let room = 250;  // characters: the journal with two runs
+  const small = () => ({
+    getItem: (key) => (items.has(key) ? items.get(key) : null),
+    setItem: (key, value) => {
+      if (String(value).length > room) throw new DOMException('full', 'QuotaExceededError');
+      items.set(key, String(value));
+    },
+  });
+  const journal = tab(small);
+  store.keepRun(journal, small, 'daphnia', row(1, 5));
+  assert.equal(journal.full, false);
+  store.keepRun(journal, small, 'daphnia', row(2, 6));
+  store.keepRun(journal, small, 'daphnia', row(3, 7));
+  assert.equal(journal.full, true);
+  assert.equal(journal.stored, true);
+  assert.deepEqual(journal.rows.daphnia, [row(1, 5), row(2, 6), row(3, 7)]);
+  room = 4000;
+  store.removeRun(journal, small, 'daphnia', row(1, 5));
+  assert.equal(journal.full, false);
+  assert.deepEqual(tab(small).rows.daphnia, [row(2, 6), row(3, 7)]);
+});
