@@ -45,6 +45,43 @@ export function startJournal(window, host, experiments) {
     statusTimer = setTimeout(() => { statusLine.textContent = ''; }, STATUS_SECONDS * 1000);
   }
 
+  // Who makes the runs in this page: a pupil's or a group's name, remembered by the browser.
+  const PUPIL_KEY = 'poplab.pupil', PUPIL_LONGEST = 60;
+  const cleanName = (text) => Array.from(String(text || ''), (c) => (c < ' ' || c === '\u007f' ? ' ' : c)).join('')
+    .trim().slice(0, PUPIL_LONGEST);
+  let pupil = '';
+  try {
+    pupil = cleanName(storage().getItem(PUPIL_KEY));
+  } catch (e) { /* storage refused: the name lives as long as the page */ }
+  const pupilFields = [];
+  journal.pupil = () => pupil;
+  journal.setPupil = (text) => {
+    pupil = cleanName(text);
+    try {
+      if (pupil) storage().setItem(PUPIL_KEY, pupil); else storage().removeItem(PUPIL_KEY);
+    } catch (e) { /* as above */ }
+    pupilFields.forEach((f) => { if (f.value !== pupil && window.document.activeElement !== f) f.value = pupil; });
+  };
+
+  // A text field for the name; Enter or Escape gives the keys back to the program.
+  function pupilField(id) {
+    const field = element('input', 'pupil');
+    field.id = id;
+    field.type = 'text';
+    field.maxLength = PUPIL_LONGEST;
+    field.autocomplete = 'off';
+    field.spellcheck = false;
+    field.placeholder = texts.PUPIL_PLACEHOLDER;
+    field.value = pupil;
+    field.addEventListener('input', () => { journal.setPupil(field.value); });
+    field.addEventListener('change', () => { journal.setPupil(field.value); field.value = pupil; });
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' || event.key === 'Escape') field.blur();
+    });
+    pupilFields.push(field);
+    return field;
+  }
+
   const newGeneration = () => Date.now().toString(36) + Math.random().toString(36).slice(2);
 
   journal.keep = (kind, row) => {
@@ -184,17 +221,17 @@ export function startJournal(window, host, experiments) {
   // cells are filled when the journal module has worked them out.
   function table(kind) {
     const columns = byKey[kind].columns;
-    const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th>'];
+    const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th><th class="actions"></th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
-    html.push('<th class="actions"></th></tr></thead><tbody>');
+    html.push('</tr></thead><tbody>');
     journal.rows[kind].forEach((row, index) => {
-      html.push('<tr><th>' + (index + 1) + '</th><td>' + row.split(';').slice(0, columns.length).join('</td><td>') +
-                '</td><td class="actions"><button type="button" tabindex="-1" data-run="' + index + '" aria-label="' +
-                texts.deleteRunLabel(index + 1) + '">' + texts.DELETE_RUN + '</button></td></tr>');
+      html.push('<tr><th>' + (index + 1) + '</th><td class="actions"><button type="button" tabindex="-1" data-run="' +
+                index + '" aria-label="' + texts.deleteRunLabel(index + 1) + '">' + texts.DELETE_RUN + '</button></td><td>' +
+                row.split(';').slice(0, columns.length).join('</td><td>') + '</td></tr>');
     });
-    html.push('<tr class="mean"><th>' + texts.TABLE_MEAN + '</th>');
+    html.push('<tr class="mean"><th>' + texts.TABLE_MEAN + '</th><td class="actions"></td>');
     columns.forEach(() => { html.push('<td></td>'); });
-    html.push('<td class="actions"></td></tr></tbody></table>');
+    html.push('</tr></tbody></table>');
     const box = element('div', 'table');
     box.innerHTML = html.join('');
     // One listener for the rows' buttons; a row is the journal's as it was drawn.
@@ -341,6 +378,7 @@ export function startJournal(window, host, experiments) {
     } else if (journal.full) {
       top.push(element('p', 'warning', texts.STORAGE_FULL));
     }
+    top.push(pupilBox);
     const controls = element('div', 'controls');
     controls.appendChild(button(texts.ADD_FILES, () => { fileInput.click(); }));
     if (any) {
@@ -422,9 +460,22 @@ export function startJournal(window, host, experiments) {
   }
   page.onSpare = showGlance;
 
-  // A way down to the section from the bar under the picture.
+  // The name's field in the section, made once: it keeps what is being typed across renders.
+  const pupilBox = element('p', 'pupil-box');
+  const pupilLabel = element('label', '', texts.PUPIL);
+  pupilLabel.htmlFor = 'journal-pupil';
+  pupilBox.appendChild(pupilLabel);
+  pupilBox.appendChild(pupilField('journal-pupil'));
+  pupilBox.appendChild(element('span', 'note', texts.PUPIL_NOTE));
+
+  // A way down to the section from the bar under the picture, and the name's field beside the
+  // picture's buttons.
   const bar = document.getElementById('bar');
   if (bar) {
+    const barField = pupilField('bar-pupil');
+    barField.setAttribute('aria-label', texts.PUPIL);
+    barField.title = texts.PUPIL;
+    bar.insertBefore(barField, document.getElementById('status'));
     const link = element('a', 'to-journal', texts.TO_JOURNAL);
     link.href = '#journal';
     link.tabIndex = -1;

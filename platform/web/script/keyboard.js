@@ -21,7 +21,7 @@ export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning }) 
       if (event.code === 'AltLeft') altLeft = true;
       if (event.code === 'AltRight') altRight = true;
       if (event.code === 'PrintScreen') printDown = true;
-      if (isEnded() || event.isComposing) return;
+      if (isEnded() || event.isComposing || isTextField(event.target)) return;
       if (keyDown(keyOf(event))) event.preventDefault();
     },
 
@@ -39,6 +39,14 @@ export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning }) 
       altLeft = altRight = false;
     },
   };
+}
+
+// A field of the page a person types into (the pupil's name): its keys are its own.
+function isTextField(target) {
+  if (!target || typeof target.tagName !== 'string') return false;
+  const tag = target.tagName.toUpperCase();
+  return tag === 'TEXTAREA' || tag === 'SELECT' || !!target.isContentEditable ||
+    (tag === 'INPUT' && !/^(button|checkbox|radio|range|reset|submit|file|image|color)$/i.test(target.type || ''));
 }
 
 // A tapped on-screen key, as the queue takes a key.

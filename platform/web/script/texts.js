@@ -58,6 +58,9 @@ export function clearExperimentQuestion(name, count) {
   return 'Удалить все опыты «' + name + '» (' + count + ')?';
 }
 export var PRINT = 'Печать';
+export var PUPIL = 'Ученик или группа';
+export var PUPIL_PLACEHOLDER = 'Ученик или группа';
+export var PUPIL_NOTE = 'записывается в каждый опыт этой страницы';
 export var DOWNLOAD_SVG = 'Скачать график (SVG)';
 export var DOWNLOAD_PNG = 'Скачать график (PNG)';
 export var BOARD = 'График во весь экран';
