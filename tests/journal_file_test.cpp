@@ -59,6 +59,8 @@ void put(const std::string& path, const std::string& text) { std::ofstream(path,
 JRun runOf(int k) {
   JRun r;
   r.at = {2026, 12, 23, 10 + k / 3600 % 10, k / 60 % 60, k % 60};
+  r.pupil = "Петрова Анна";
+  r.computer = "class-" + std::to_string(k % 30);
   for (int i = 0; i < 20; ++i)
     r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(6 + i * 2 + k % 7);
   return r;
@@ -201,7 +203,7 @@ TEST(JournalFile, AFullDiskKeepsEveryEarlierRowAndLeavesNoTornRow) {
 // the new one is left anywhere.
 TEST(JournalFile, AFullDiskKeepsTheRowThatFitsAndTheOldChartWhole) {
   TempFolder temp;
-  if (!temp.mountSmall("16k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
+  if (!temp.mountSmall("32k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
   ASSERT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(1)).kept);
   const std::string chart = contents(temp.path() + "/Дафнии.svg");
   {

@@ -21,6 +21,8 @@ namespace {
 JRun runOf(int minute, int base) {
   JRun r;
   r.at = {2026, 12, 23, 17, minute, 5};
+  r.pupil = "Иванов Пётр";
+  r.computer = "class-07";
   for (int i = 0; i < kSamples; ++i)
     r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(base + 3 * i);
   return r;
@@ -44,25 +46,28 @@ TEST(JournalCsv, ThreeRunsReadAsASpreadsheetWithARussianLocaleReadsThem) {
   ASSERT_EQ(lines.back(), "");  // every row ended
   lines.pop_back();
   ASSERT_EQ(lines.size(), 4u);
-  std::vector<std::string> header = {"Дата", "Время"};
+  std::vector<std::string> header = {"Дата", "Время", "Ученик", "Компьютер"};
   for (int n = 1; n <= 20; ++n) header.push_back("День " + std::to_string(n));
   EXPECT_EQ(split(lines[0], ";"), header);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<std::string> cells = split(lines[r + 1], ";");
-    ASSERT_EQ(cells.size(), 22u);
-    // A Russian locale's date and time forms, so they become a date and a time, not text.
-    EXPECT_EQ(cells[0], "23.12.2026");
+    ASSERT_EQ(cells.size(), 24u);
+    // The date in the form a spreadsheet's default import takes for a date in any locale, and
+    // a time, so they become a date and a time, not text.
+    EXPECT_EQ(cells[0], "2026-12-23");
     EXPECT_TRUE(std::regex_match(cells[1], std::regex("17:0[123]:05"))) << cells[1];
+    EXPECT_EQ(cells[2], "Иванов Пётр");
+    EXPECT_EQ(cells[3], "class-07");
     for (int i = 0; i < 20; ++i) {
       // Plain whole numbers: no sign, no blank, nothing a spreadsheet could take for a formula.
-      EXPECT_TRUE(std::regex_match(cells[2 + i], std::regex("[0-9]+")));
-      EXPECT_EQ(std::stoi(cells[2 + i]), runs[r].counts[static_cast<std::size_t>(i)]);
+      EXPECT_TRUE(std::regex_match(cells[4 + i], std::regex("[0-9]+")));
+      EXPECT_EQ(std::stoi(cells[4 + i]), runs[r].counts[static_cast<std::size_t>(i)]);
     }
   }
   const ReadJournal back = readJournal(text);
   ASSERT_EQ(back.experiment, Experiment::Daphnia);
   EXPECT_EQ(back.runs, runs);
-  EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[21] == "Час 20");
+  EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[23] == "Час 20");
 }
 
 // The same file through LibreOffice Calc itself (when installed), with a Russian locale and
@@ -139,15 +144,41 @@ TEST(JournalCsv, ReadsWhatPeopleAndSpreadsheetsLeaveAndRefusesOtherTables) {
        {a}},
       {"quoted by a spreadsheet", header + "\n" + quoted + "\n", Experiment::Daphnia, {a}},
       {"time saved without seconds", header + "\n" + shortTime + "\n", Experiment::Daphnia, {bMinute}},
-      {"ISO date", header + "\n2026-12-23" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"a Russian date", header + "\n23.12.2026" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"a Russian Calc's short date", header + "\n23.12.26" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"a date without leading zeros", header + "\n3.1.2027" + rowA.substr(10) + "\n", Experiment::Daphnia,
+       {[&] {
+         JRun r = a;
+         r.at.year = 2027, r.at.month = 1, r.at.day = 3;
+         return r;
+       }()}},
+      {"a file from before the pupil's columns: its runs have no name",
+       "Дата;Время" + header.substr(header.find(";День 1")) + "\n23.12.2026;17:01:05" +
+           rowA.substr(rowA.find(";class-07;") + 9) + "\n",
+       Experiment::Daphnia,
+       {[&] {
+         JRun r = a;
+         r.pupil = "без имени";
+         r.computer = "";
+         return r;
+       }()}},
+      {"columns moved by a spreadsheet",
+       [&] {
+         std::string h = header, r = rowA;
+         h.replace(h.find("Ученик;Компьютер;"), std::string("Ученик;Компьютер;").size(), "");
+         r.replace(r.find("Иванов Пётр;class-07;"), std::string("Иванов Пётр;class-07;").size(), "");
+         return h + ";Компьютер;Ученик\n" + r + ";class-07;Иванов Пётр\n";
+       }(),
+       Experiment::Daphnia,
+       {a}},
       {"rows removed: header alone", "\xEF\xBB\xBF" + header + "\r\n", Experiment::Daphnia, {}},
       {"the microbes' journal",
        headerRow(Experiment::Microbes) + "\n" + rowA + "\n",
        Experiment::Microbes,
        {a}},
       {"formula and text in count cells are no run",
-       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";=1+1\n" + rowB.substr(0, 20) + "abc" +
-           rowB.substr(20) + "\n",
+       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";=1+1\n" + rowB.substr(0, rowB.rfind(';')) +
+           ";7abc\n",
        Experiment::Daphnia,
        {}},
       {"negative and huge counts are no run",
@@ -232,7 +263,7 @@ ReadChart readChart(const std::string& svg) {
   std::vector<std::pair<double, double>> ticks;  // (y, count)
   const std::regex tick(R"re(<text class="count" x="[0-9.]+" y="([0-9.]+)">([0-9]+)</text>)re");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
-    ticks.push_back({std::stod((*it)[1]) - 5.5, std::stod((*it)[2])});
+    ticks.push_back({std::stod((*it)[1]) - 7, std::stod((*it)[2])});
   if (ticks.size() < 2) return chart;
   const auto [y0, v0] = ticks.front();
   const auto [y1, v1] = ticks.back();
@@ -285,8 +316,9 @@ TEST(JournalChart, DrawsEveryRunItsMeanAndItsRangeOnTheCountsOfItsOwnAxis) {
       EXPECT_NEAR(chart.lowest[static_cast<std::size_t>(i)], lo, 0.02) << i;
       EXPECT_NEAR(chart.highest[static_cast<std::size_t>(i)], hi, 0.02) << i;
     }
-    // What it says, in Russian; an A4 page.
-    EXPECT_NE(chart.text.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
+    // What it says, in Russian; no size of its own, so it fills a window or a sheet.
+    EXPECT_NE(chart.text.find("viewBox=\"0 0 1100 754\""), std::string::npos);
+    EXPECT_EQ(chart.text.find("mm\""), std::string::npos);
     EXPECT_NE(chart.text.find(std::string("Рост численности ") + std::string(namesOf(e).population)),
               std::string::npos);
     EXPECT_NE(chart.text.find("7 опытов, 23.12.2026"), std::string::npos);
