@@ -53,8 +53,22 @@ export function startJournal(window, host, experiments) {
   try {
     pupil = cleanName(storage().getItem(PUPIL_KEY));
   } catch (e) { /* storage refused: the name lives as long as the page */ }
+  // The computer of the page's runs: this browser, by a number it keeps, so that a teacher can
+  // tell whose unnamed runs are whose.
+  const COMPUTER_KEY = 'poplab.computer';
+  let computer = '';
+  try {
+    computer = cleanName(storage().getItem(COMPUTER_KEY));
+    if (!computer) {
+      computer = texts.browserName(String(1000 + Math.floor(Math.random() * 9000)));
+      storage().setItem(COMPUTER_KEY, computer);
+    }
+  } catch (e) {
+    computer = computer || texts.browserName('');
+  }
   const pupilFields = [];
   journal.pupil = () => pupil;
+  journal.who = () => pupil + '\n' + computer;
   journal.setPupil = (text) => {
     pupil = cleanName(text);
     try {
@@ -89,7 +103,7 @@ export function startJournal(window, host, experiments) {
       say(texts.runNotKept(kind));
       return;
     }
-    const number = journal.rows[kind].indexOf(row) + 1;
+    const number = journal.rows[kind].indexOf(store.journalRow(row)) + 1;
     const name = byKey[kind].name;
     say(journal.stored && !journal.full ? texts.runKept(name, number) : texts.runKeptForNow(name, number));
     changed();
@@ -147,9 +161,40 @@ export function startJournal(window, host, experiments) {
     return helper;
   }
 
-  journal.csv = (kind) => module().then((m) => boundary.journalCsv(m, kind, journal.rows[kind]));
-  journal.chart = (kind) => module().then((m) => boundary.journalChart(m, kind, journal.rows[kind]));
-  journal.means = (kind) => module().then((m) => boundary.journalMeans(m, kind, journal.rows[kind]));
+  // What each part shows: a lesson ("2026-12-24"; '' every run; undefined: the newest once
+  // there are several) and whose runs are bold ('' nobody's).
+  journal.view = {};
+  experiments.forEach((e) => { journal.view[e.key] = { lesson: undefined, bold: '' }; });
+  const lessonsOf = (kind) => Array.from(new Set(journal.rows[kind].map((r) => r.slice(0, 10)))).sort();
+  journal.lesson = (kind) => {
+    const lessons = lessonsOf(kind), chosen = journal.view[kind].lesson;
+    if (chosen === undefined || (chosen && lessons.indexOf(chosen) < 0)) return lessons.length > 1 ? lessons[lessons.length - 1] : '';
+    return chosen;
+  };
+  journal.shown = (kind) => {
+    const lesson = journal.lesson(kind);
+    return lesson ? journal.rows[kind].filter((r) => r.slice(0, 10) === lesson) : journal.rows[kind];
+  };
+  journal.csv = (kind) => module().then((m) => boundary.journalCsv(m, kind, journal.shown(kind)));
+  journal.chart = (kind) => module().then((m) => boundary.journalChart(m, kind, journal.rows[kind], journal.lesson(kind),
+                                                                        journal.view[kind].bold));
+  journal.means = (kind) => module().then((m) => boundary.journalMeans(m, kind, journal.shown(kind)));
+  // Every run of one pupil at one computer given another name.
+  journal.rename = (kind, from, at, to) => module().then((m) => {
+    const name = cleanName(to);
+    if (!name) return;
+    const rows = journal.rows[kind].slice();
+    const renamed = boundary.journalRename(m, kind, rows, from, at, name);
+    if (renamed.length !== rows.length) return;
+    store.replaceRows(journal, storage, kind, rows.map((r, i) => [r, renamed[i]]));
+    journal.renames = (journal.renames || 0) + 1;
+    if (journal.view[kind].bold === from) journal.view[kind].bold = name;
+    changed();
+  });
+  journal.setView = (kind, change) => {
+    Object.assign(journal.view[kind], change);
+    changed();
+  };
 
   // Merges journal files: each one read by the journal module, a long one in slices with a
   // progress line; a run already here is not added again; a file that is no journal changes
@@ -216,18 +261,21 @@ export function startJournal(window, host, experiments) {
     setTimeout(() => { URL.revokeObjectURL(link.href); }, 60000);
   }
 
-  // The rows are the journal's own (digits, ".", ":" and ";" only, checked as they came in), so
-  // they go into the table as text in one piece: a class's hundreds of runs at once. The mean's
+  // The rows are the journal's own (checked as they came in); the names in them are escaped,
+  // and the table goes in as text in one piece: a class's hundreds of runs at once. The mean's
   // cells are filled when the journal module has worked them out.
   function table(kind) {
     const columns = byKey[kind].columns;
     const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th><th class="actions"></th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
     html.push('</tr></thead><tbody>');
-    journal.rows[kind].forEach((row, index) => {
+    const shown = journal.shown(kind);
+    shown.forEach((row, index) => {
+      const f = store.fieldsOf(row);
+      const cells = [russianDate(f.date), f.time, escapeHtml(f.pupil), escapeHtml(f.computer)].concat(f.counts);
       html.push('<tr><th>' + (index + 1) + '</th><td class="actions"><button type="button" tabindex="-1" data-run="' +
                 index + '" aria-label="' + texts.deleteRunLabel(index + 1) + '">' + texts.DELETE_RUN + '</button></td><td>' +
-                row.split(';').slice(0, columns.length).join('</td><td>') + '</td></tr>');
+                cells.join('</td><td>') + '</td></tr>');
     });
     html.push('<tr class="mean"><th>' + texts.TABLE_MEAN + '</th><td class="actions"></td>');
     columns.forEach(() => { html.push('<td></td>'); });
@@ -235,7 +283,7 @@ export function startJournal(window, host, experiments) {
     const box = element('div', 'table');
     box.innerHTML = html.join('');
     // One listener for the rows' buttons; a row is the journal's as it was drawn.
-    const drawn = journal.rows[kind].slice();
+    const drawn = shown.slice();
     box.addEventListener('mousedown', (event) => { if (event.target.closest('button')) event.preventDefault(); });
     box.addEventListener('click', (event) => {
       const b = event.target.closest('button[data-run]');
@@ -251,40 +299,68 @@ export function startJournal(window, host, experiments) {
     return box;
   }
 
-  // The pupils' notebook table of the 20 samples: the mean, the lowest and the highest count of
-  // each over the runs (printed beside the chart).
-  function notebook(kind) {
-    const experiment = byKey[kind];
-    const rows = journal.rows[kind];
-    const lowest = [], highest = [];
-    rows.forEach((row) => {
-      const counts = row.split(';').slice(-20).map(Number);
-      counts.forEach((c, i) => {
-        lowest[i] = i in lowest ? Math.min(lowest[i], c) : c;
-        highest[i] = i in highest ? Math.max(highest[i], c) : c;
+  const escapeHtml = (text) => String(text).replace(/[&<>"']/g, (c) => '&#' + c.charCodeAt(0) + ';');
+  const russianDate = (iso) => iso.slice(8, 10) + '.' + iso.slice(5, 7) + '.' + iso.slice(0, 4);
+
+  // The choices above a part's chart: the lesson, whose runs are bold, and a pupil's new name.
+  function choices(kind) {
+    const box = element('div', 'controls choices');
+    const view = journal.view[kind];
+    const lessons = lessonsOf(kind);
+    const select = (id, label, options, value, change) => {
+      const l = element('label', '', label + ' ');
+      l.htmlFor = id;
+      const s = element('select', '');
+      s.id = id;
+      s.tabIndex = -1;
+      options.forEach(([v, text]) => {
+        const o = element('option', '', text);
+        o.value = v;
+        s.appendChild(o);
       });
+      s.value = value;
+      s.addEventListener('change', () => { s.blur(); change(s.value); });
+      box.appendChild(l);
+      box.appendChild(s);
+      return s;
+    };
+    const count = (lesson) => journal.rows[kind].filter((r) => r.slice(0, 10) === lesson).length;
+    select('lesson-' + kind, texts.LESSON,
+           [['', texts.allRuns(journal.rows[kind].length)]].concat(
+             lessons.slice().reverse().map((d) => [d, texts.lessonOf(russianDate(d), count(d))])),
+           journal.lesson(kind), (v) => { journal.setView(kind, { lesson: v }); });
+    // Pupils and computers among the runs shown.
+    const people = new Map();
+    journal.rows[kind].forEach((r) => {
+      const f = store.fieldsOf(r);
+      const key = f.pupil + '\n' + f.computer;
+      people.set(key, (people.get(key) || 0) + 1);
     });
-    const first = experiment.columns[experiment.columns.length - 20] || '';
-    const unit = /^Час/.test(first) ? texts.NOTEBOOK_HOUR : texts.NOTEBOOK_DAY;
-    const sheetTable = element('table', 'notebook');
-    sheetTable.appendChild(element('caption', '', texts.notebookCaption(experiment.heading, rows.length)));
-    const head = sheetTable.createTHead().insertRow();
-    [unit, texts.NOTEBOOK_MEAN, texts.NOTEBOOK_LOWEST, texts.NOTEBOOK_HIGHEST].forEach((t) => {
-      head.appendChild(element('th', '', t));
+    const pupils = Array.from(new Set(Array.from(people.keys()).map((k) => k.split('\n')[0]))).sort();
+    select('bold-' + kind, texts.BOLD, [['', texts.NOBODY]].concat(pupils.map((p) => [p, p])),
+           pupils.indexOf(view.bold) < 0 ? '' : view.bold, (v) => { journal.setView(kind, { bold: v }); });
+    const whose = select('rename-' + kind, texts.RENAME, Array.from(people.keys()).sort().map((k) => {
+      const [p, c] = k.split('\n');
+      return [k, texts.pupilAt(p, c, people.get(k))];
+    }), '', () => {});
+    whose.value = whose.options.length ? whose.options[0].value : '';
+    const name = element('input', 'pupil');
+    name.type = 'text';
+    name.id = 'rename-to-' + kind;
+    name.maxLength = PUPIL_LONGEST;
+    name.placeholder = texts.NEW_NAME;
+    name.setAttribute('aria-label', texts.NEW_NAME);
+    name.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') go.click();
+      if (event.key === 'Escape') name.blur();
     });
-    const body = sheetTable.createTBody();
-    const meanCells = [];
-    for (let i = 0; i < 20; ++i) {
-      const tr = body.insertRow();
-      tr.appendChild(element('th', '', String(i + 1)));
-      meanCells.push(tr.appendChild(element('td', '', '')));
-      tr.appendChild(element('td', '', String(lowest[i])));
-      tr.appendChild(element('td', '', String(highest[i])));
-    }
-    journal.means(kind).then((means) => {
-      means.forEach((mean, i) => { if (meanCells[i]) meanCells[i].textContent = mean; });
-    }).catch(() => {});
-    return sheetTable;
+    box.appendChild(name);
+    const go = button(texts.RENAME_DO, () => {
+      const [p, c] = whose.value.split('\n');
+      if (whose.value && cleanName(name.value)) journal.rename(kind, p, c, name.value);
+    }, 'rename');
+    box.appendChild(go);
+    return box;
   }
 
   function askFirst(b, question, yes, action) {
@@ -306,17 +382,17 @@ export function startJournal(window, host, experiments) {
     const box = element('div', 'part');
     box.dataset.kind = kind;
     const sheet = element('div', 'sheet');
-    sheet.appendChild(element('h3', '', texts.runsOf(experiment.heading, journal.rows[kind].length)));
+    const lesson = journal.lesson(kind);
+    sheet.appendChild(element('h3', '', lesson ? texts.lessonRunsOf(experiment.heading, russianDate(lesson), journal.shown(kind).length)
+      : texts.runsOf(experiment.heading, journal.rows[kind].length)));
     const chart = element('div', 'chart');
-    const figure = element('div', 'figure');
-    figure.appendChild(chart);
-    figure.appendChild(notebook(kind));
-    sheet.appendChild(figure);
+    sheet.appendChild(chart);
     box.appendChild(sheet);
+    box.appendChild(choices(kind));
     const controls = element('div', 'controls');
-    const stem = experiment.file.replace(/\.csv$/, '');
+    const stem = experiment.file.replace(/\.csv$/, '') + (lesson ? ' ' + lesson : '');
     controls.appendChild(button(texts.DOWNLOAD_CSV, () => {
-      journal.csv(kind).then((bytes) => { download(bytes, experiment.file, 'text/csv;charset=utf-8'); });
+      journal.csv(kind).then((bytes) => { download(bytes, stem + '.csv', 'text/csv;charset=utf-8'); });
     }, 'csv'));
     controls.appendChild(button(texts.DOWNLOAD_SVG, () => {
       if (svgTexts[kind]) download(svgTexts[kind], stem + '.svg', 'image/svg+xml');
@@ -334,14 +410,14 @@ export function startJournal(window, host, experiments) {
     }, 'clear'));
     box.appendChild(controls);
     if (journal.undo && journal.undo.kind === kind) {
-      const fields = journal.undo.row.split(';');
-      const line = element('p', 'undo', texts.runDeleted(journal.undo.index + 1, fields[0], fields[1]) + ' ');
+      const fields = store.fieldsOf(journal.undo.row);
+      const line = element('p', 'undo', texts.runDeleted(journal.undo.index + 1, russianDate(fields.date), fields.time) + ' ');
       line.setAttribute('role', 'status');
       line.appendChild(button(texts.UNDO, () => { journal.restore(); }, 'undo'));
       box.appendChild(line);
     }
     // A class's hundreds of runs: the table folded, made when opened.
-    const count = journal.rows[kind].length;
+    const count = journal.shown(kind).length;
     if (count <= FOLD_TABLE_AFTER) {
       box.appendChild(table(kind));
     } else {
@@ -394,7 +470,8 @@ export function startJournal(window, host, experiments) {
       const rows = journal.rows[kind];
       const undo = journal.undo && journal.undo.kind === kind ? journal.undo.row : '';
       const key = [journal.generation, journal.cleared[kind], rows.length, rows[0], rows[rows.length - 1],
-                   journal.removed[kind].length, undo].join(':');
+                   journal.removed[kind].length, undo, journal.lesson(kind), journal.view[kind].bold,
+                   journal.renames].join('\n');
       if (!journal.rows[kind].length) {
         delete parts[kind];
       } else if (!parts[kind] || parts[kind].key !== key) {

@@ -3,20 +3,29 @@
 // numbers are large and every line and the band stand out against the white.
 import * as texts from '../../platform/web/script/texts.js';
 
-// The chart's own size: A4 landscape at 96 pixels an inch. The PNG is drawn at twice that, sharp
-// enough to print or to paste into a slide.
-const CHART_WIDTH = 1123, CHART_HEIGHT = 794, PNG_SCALE = 2;
+// The PNG is drawn at twice the chart's own size, sharp enough to print or to paste into a
+// slide; the board shows the chart down to its legend, above the notebook's table.
+const PNG_SCALE = 2, BOARD_MARGIN = 40, BOARD_HEIGHT = 575;
+
+// The chart's own size, from its viewBox.
+function sizeOf(svg) {
+  const box = /viewBox="\s*[-\d.]+\s+[-\d.]+\s+([\d.]+)\s+([\d.]+)/.exec(svg);
+  return box ? { width: Number(box[1]), height: Number(box[2]) } : { width: 1100, height: 754 };
+}
 
 // The PNG of an SVG text, as a Blob; drawn by the browser's own SVG renderer.
 export function chartPng(window, svg) {
   const document = window.document;
   return new Promise((resolve, reject) => {
-    const url = window.URL.createObjectURL(new window.Blob([svg], { type: 'image/svg+xml' }));
+    // A size of its own: some browsers draw no SVG image without one.
+    const size = sizeOf(svg);
+    const sized = svg.replace('<svg ', '<svg width="' + size.width + '" height="' + size.height + '" ');
+    const url = window.URL.createObjectURL(new window.Blob([sized], { type: 'image/svg+xml' }));
     const image = new window.Image();
     image.onload = () => {
       const canvas = document.createElement('canvas');
-      canvas.width = CHART_WIDTH * PNG_SCALE;
-      canvas.height = CHART_HEIGHT * PNG_SCALE;
+      canvas.width = Math.round(size.width * PNG_SCALE);
+      canvas.height = Math.round(size.height * PNG_SCALE);
       const context = canvas.getContext('2d');
       context.fillStyle = '#fff';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -47,7 +56,8 @@ export function showBoard(window, page, svgElement) {
   const close = document.createElement('button');
   close.type = 'button';
   close.textContent = texts.BOARD_CLOSE;
-  svgElement.setAttribute('viewBox', '-40 0 ' + (CHART_WIDTH + 40) + ' ' + CHART_HEIGHT);
+  const width = sizeOf('viewBox="' + (svgElement.getAttribute('viewBox') || '') + '"').width;
+  svgElement.setAttribute('viewBox', -BOARD_MARGIN + ' 0 ' + (width + BOARD_MARGIN) + ' ' + BOARD_HEIGHT);
   svgElement.removeAttribute('width');
   svgElement.removeAttribute('height');
   board.appendChild(svgElement);

@@ -34,14 +34,17 @@ export function readInSlices(text, read, progress, yieldToBrowser) {
   }
   if (header < 0) return Promise.resolve(read(lines.slice(0, SLICE_LINES).join('\n')));
   const headerLine = lines[header];
-  const answer = { experiment: read(headerLine).experiment, rows: [] };
+  const answer = { experiment: read(headerLine).experiment, rows: [], problems: [] };
   let at = header + 1;
   function step() {
     if (at >= lines.length) return Promise.resolve(answer);
     const slice = lines.slice(at, at + SLICE_LINES);
+    const first = at;
     at += slice.length;
     const part = read(headerLine + '\n' + slice.join('\n'));
     for (const row of part.rows) answer.rows.push(row);
+    // The slice's line 2 is the file's line `first` + 1.
+    for (const p of part.problems || []) answer.problems.push({ line: p.line + first - 1, what: p.what });
     progress(at / lines.length);
     return yieldToBrowser().then(step);
   }
@@ -61,7 +64,9 @@ export function readFiles(window, files, read, say) {
     }
     chain = chain.then(() => {
       return file.text().then((text) => readInSlices(text, read, (f) => { say(file.name, f); }, () => pause(window)))
-        .then((answer) => { out.push({ name: file.name, experiment: answer.experiment, rows: answer.rows }); });
+        .then((answer) => {
+          out.push({ name: file.name, experiment: answer.experiment, rows: answer.rows, problems: answer.problems || [] });
+        });
     });
   });
   return chain.then(() => out);

@@ -1,6 +1,7 @@
 // The lesson's journal as the page keeps it, without the page: every finished run as the CSV's
-// own row ("23.12.2026;17:46:01;6;7;..."), made and checked by the program's journal module, a
-// list for each experiment with each row once. Several tabs share one journal in localStorage:
+// own row ("2026-12-23;17:46:01;Иванов Пётр;браузер 4821;6;7;..."), made and checked by the
+// program's journal module, a list for each experiment with each row once. Rows kept before
+// names were ("23.12.2026;17:46:01;6;7;...") are taken as the module writes them now. Several tabs share one journal in localStorage:
 // each writes the union of what is stored and what it added, less the runs deleted; a clear
 // (of all, or of one experiment) starts a new generation that the others follow.
 //
@@ -72,9 +73,53 @@ export function checkStorage(journal, storage) {
   }
 }
 
-// Adds a row of the journal's own (digits, ".", ":", ";" and "-" only) unless it is there.
-function addRow(journal, kind, row) {
-  if (typeof row !== 'string' || !/^[0-9.:;-]+$/.test(row) || journal.seen[kind].has(row)) return false;
+export const NO_NAME = 'без имени';
+const OLD_ROW = /^(\d\d)\.(\d\d)\.(\d{4});(\d\d:\d\d:\d\d);((?:-?\d+;){19}-?\d+)$/;
+const ROW = /^\d{4}-\d\d-\d\d;\d\d:\d\d:\d\d;.*(?:;-?\d+){20}$/;
+const LONGEST_ROW = 1000;
+
+// A row as the journal module writes it, or null: a row of before the names, made one; anything
+// else (a line break, a control character, no date, not 20 counts) is no row.
+export function journalRow(row) {
+  if (typeof row !== 'string' || row.length > LONGEST_ROW) return null;
+  const old = OLD_ROW.exec(row);
+  if (old) return old[3] + '-' + old[2] + '-' + old[1] + ';' + old[4] + ';' + NO_NAME + ';;' + old[5];
+  for (let i = 0; i < row.length; ++i) if (row.charCodeAt(i) < 32 || row.charCodeAt(i) === 127) return null;
+  return ROW.test(row) ? row : null;
+}
+
+// A row's fields: {date: "2026-12-23", time, pupil, computer, counts: [20 numbers]}. The names
+// between the time and the counts are as the CSV writes them: in quotes if they hold ";" or
+// quotes, a quote doubled.
+export function fieldsOf(row) {
+  const parts = row.split(';');
+  const counts = parts.slice(-20).map(Number);
+  const middle = parts.slice(2, -20).join(';');
+  const names = [];
+  let at = 0;
+  while (at <= middle.length && names.length < 2) {
+    let name = '';
+    if (middle[at] === '"') {
+      ++at;
+      while (at < middle.length) {
+        if (middle[at] === '"' && middle[at + 1] === '"') { name += '"'; at += 2; } else if (middle[at] === '"') { ++at; break; } else { name += middle[at++]; }
+      }
+      const end = middle.indexOf(';', at);
+      at = end < 0 ? middle.length + 1 : end + 1;
+    } else {
+      const end = middle.indexOf(';', at);
+      name = end < 0 ? middle.slice(at) : middle.slice(at, end);
+      at = end < 0 ? middle.length + 1 : end + 1;
+    }
+    names.push(name);
+  }
+  return { date: parts[0], time: parts[1], pupil: names[0] || NO_NAME, computer: names[1] || '', counts };
+}
+
+// Adds a row of the journal's own unless it is there.
+function addRow(journal, kind, given) {
+  const row = journalRow(given);
+  if (row === null || journal.seen[kind].has(row)) return false;
   journal.seen[kind].add(row);
   journal.rows[kind].push(row);
   return true;
@@ -90,7 +135,7 @@ function resetTo(journal, stored) {
     journal.seen[kind] = new Set();
     journal.cleared[kind] = textOf(fieldOf(stored, 'cleared', kind));
     const removed = fieldOf(stored, 'removed', kind);
-    journal.removed[kind] = Array.isArray(removed) ? removed.filter((r) => typeof r === 'string') : [];
+    journal.removed[kind] = Array.isArray(removed) ? removed.map(journalRow).filter((r) => r !== null) : [];
     const rows = stored && Array.isArray(stored[kind]) ? stored[kind] : [];
     rows.forEach((row) => { addRow(journal, kind, row); });
   });
@@ -114,8 +159,10 @@ export function sync(journal, storage) {
 
 // A run finished in this page's program, as the CSV row the program made; false for an
 // experiment the journal does not know.
-export function keepRun(journal, storage, kind, row) {
+export function keepRun(journal, storage, kind, given) {
   if (!knows(journal, kind)) return false;
+  const row = journalRow(given);
+  if (row === null) return true;
   sync(journal, storage);
   if (addRow(journal, kind, row)) journal.added.push({ kind: kind, row: row });
   writeStored(journal, storage);
@@ -169,7 +216,7 @@ export function restoreRun(journal, storage, kind, row, index) {
   if (!knows(journal, kind)) return;
   sync(journal, storage);
   journal.removed[kind] = journal.removed[kind].filter((r) => r !== row);
-  if (journal.seen[kind].has(row) || typeof row !== 'string' || !/^[0-9.:;-]+$/.test(row)) {
+  if (journal.seen[kind].has(row) || journalRow(row) !== row) {
     writeStored(journal, storage);
     return;
   }
@@ -179,24 +226,49 @@ export function restoreRun(journal, storage, kind, row, index) {
   writeStored(journal, storage);
 }
 
-// Merges files, each as the journal module read it ({name, experiment, rows}, or {name,
-// tooLarge}): a file's runs go to the experiment it is a journal of, a run already here is not
+// Gives runs new rows (a pupil renamed): `changes` [[old, new]]. A new row already in the
+// journal takes the old one's place once.
+export function replaceRows(journal, storage, kind, changes) {
+  if (!knows(journal, kind)) return;
+  sync(journal, storage);
+  changes.forEach(([old, given]) => {
+    const row = journalRow(given);
+    const index = journal.rows[kind].indexOf(old);
+    if (row === null || index < 0 || row === old) return;
+    journal.seen[kind].delete(old);
+    journal.added = journal.added.filter((a) => a.kind !== kind || a.row !== old);
+    if (journal.removed[kind].indexOf(old) < 0) journal.removed[kind].push(old);
+    if (journal.seen[kind].has(row)) {
+      journal.rows[kind].splice(index, 1);
+    } else {
+      journal.rows[kind][index] = row;
+      journal.seen[kind].add(row);
+      journal.added.push({ kind: kind, row: row });
+    }
+  });
+  writeStored(journal, storage);
+}
+
+// Merges files, each as the journal module read it ({name, experiment, rows, problems}, or
+// {name, tooLarge}): a file's runs go to the experiment it is a journal of, a run already here is not
 // added again, a file that is no journal changes nothing. What happened is said in
 // `journal.lines` ({text, refused}).
 export function mergeFiles(journal, storage, files) {
   sync(journal, storage);
   let added = 0, present = 0;
-  const refused = [];
+  const refused = [], passedOver = [];
   files.forEach((f) => {
     if (f.tooLarge) {
       refused.push(texts.tooLarge(f.name, f.megabytes, f.largest));
       return;
     }
     const kind = f.experiment;
+    const problems = f.problems || [];
     if (!knows(journal, kind)) {
-      refused.push(texts.notAJournal(f.name));
+      refused.push(texts.notAJournal(f.name, problems[0]));
       return;
     }
+    if (problems.length) passedOver.push(texts.linesNotRead(f.name, problems));
     forgetRemoved(journal, kind, f.rows);
     f.rows.forEach((row) => {
       if (addRow(journal, kind, row)) {
@@ -213,6 +285,6 @@ export function mergeFiles(journal, storage, files) {
   if (taken > 0) {
     journal.lines.push({ text: texts.merged(added, present, taken), refused: false });
   }
-  refused.forEach((text) => { journal.lines.push({ text: text, refused: true }); });
+  passedOver.concat(refused).forEach((text) => { journal.lines.push({ text: text, refused: true }); });
   return { added: added, present: present, refused: refused.length };
 }

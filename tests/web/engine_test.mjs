@@ -178,7 +178,7 @@ test(`the journal's controls in ${ENGINE}`, async () => {
   await tab.goto(pageUrl());
   await tab.evaluate(keepScreenshots);
   await waitForScreen(tab, expected.launcher, 10, `${ENGINE}: the launcher`);
-  const row = (minute, step) => `23.12.2026;10:0${minute}:00;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
+  const row = (minute, step) => `2026-12-23;10:0${minute}:00;без имени;;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
   await tab.evaluate((rows) => {
     rows.forEach((r, i) => window.poplab.journal.keep(i < 3 ? 'daphnia' : 'microbes', r));
   }, [row(1, 3), row(2, 4), row(3, 5), row(4, 6)]);
@@ -202,9 +202,9 @@ test(`the journal's controls in ${ENGINE}`, async () => {
   await settled('the part redrawn', () => !!document.querySelector('#journal .part[data-kind="daphnia"] .chart svg'));
   await tab.click('#journal .part[data-kind="daphnia"] button[data-action="png"]');
   const png = decodePng(await nextScreenshot(tab));
-  assert.deepEqual([png.width, png.height], [2246, 1588], ENGINE);
+  assert.deepEqual([png.width, png.height], [2200, 1508], ENGINE);
   let red = 0;
-  for (let i = 0; i < png.rgb.length; i += 3) if (png.rgb[i] > 180 && png.rgb[i + 1] < 70 && png.rgb[i + 2] < 70) ++red;
+  for (let i = 0; i < png.rgb.length; i += 3) if (png.rgb[i] > 150 && png.rgb[i + 1] < 60 && png.rgb[i + 2] < 80) ++red;
   assert.ok(red > 2000, `${ENGINE}: the mean drawn in the PNG (${red} red pixels)`);
 
   await tab.click('#journal .part[data-kind="daphnia"] button[data-action="board"]');

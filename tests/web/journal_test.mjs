@@ -38,7 +38,7 @@ async function openLab(context) {
 }
 
 const rowsOf = (page, kind) => page.evaluate((k) => window.poplab.journal.rows[k].slice(), kind);
-const countsOf = (row) => row.split(';').slice(2).join(';');
+const countsOf = (row) => row.split(';').slice(-20).join(';');
 
 async function waitFor(page, predicate, arg, what, timeout = 30000) {
   try {
@@ -80,6 +80,12 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   assert.deepEqual(shown.parts, []);
   assert.deepEqual(shown.buttons, ['Добавить из файлов…']);
 
+  // The pupil names herself; Enter gives the keys back to the program.
+  await page.locator('#journal-pupil').fill('Иванова Маша');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.inputValue('#bar-pupil'), 'Иванова Маша');
+
   // fleapop: the title, the memo, then two runs, each pause cut short by Shift.
   await page.keyboard.press('2');
   await waitForScreen(page, expected['fleapop-title'], 5, "fleapop's title");
@@ -101,7 +107,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   assert.deepEqual(rows.map(countsOf), runs);
   const today = new Date();
   const two = (n) => String(n).padStart(2, '0');
-  assert.match(rows[0], new RegExp(`^${two(today.getDate())}\\.${two(today.getMonth() + 1)}\\.${today.getFullYear()};[0-2][0-9]:[0-5][0-9]:[0-5][0-9];`));
+  assert.match(rows[0], new RegExp(`^${today.getFullYear()}-${two(today.getMonth() + 1)}-${two(today.getDate())};[0-2][0-9]:[0-5][0-9]:[0-5][0-9];Иванова Маша;браузер \\d{4};`));
   assert.deepEqual(await rowsOf(page, 'microbes'), []);
 
   // A reload, as the next lesson: the section shows both runs, drawn and listed with their mean.
@@ -117,12 +123,16 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   assert.ok(part.mean);
   assert.match(part.subtitle, /^модельный эксперимент, 2 опыта, /);
   assert.equal(part.tableRows.length, 3);
-  assert.deepEqual(part.tableRows[0].slice(3), runs[0].split(';'));
-  assert.deepEqual(part.tableRows[1].slice(3), runs[1].split(';'));
+  assert.deepEqual(part.tableRows[0].slice(5), runs[0].split(';'));
+  assert.deepEqual(part.tableRows[1].slice(5), runs[1].split(';'));
+  // The date the Russian way, the pupil and the computer.
+  assert.deepEqual(part.tableRows[0].slice(1, 3).concat(part.tableRows[0][3]),
+                   [`${two(today.getDate())}.${two(today.getMonth() + 1)}.${today.getFullYear()}`, rows[0].split(';')[1], 'Иванова Маша']);
+  assert.match(part.tableRows[0][4], /^браузер \d{4}$/);
   const a = runs[0].split(';').map(Number), b = runs[1].split(';').map(Number);
   assert.equal(part.tableRows[2][0], 'Среднее');
-  assert.deepEqual(part.tableRows[2].slice(3), a.map((x, i) => ((x + b[i]) / 2).toFixed(1).replace('.', ',')));
-  assert.deepEqual(shown.buttons, ['Добавить из файлов…', 'Печать', 'Очистить журнал', 'Скачать CSV',
+  assert.deepEqual(part.tableRows[2].slice(5), a.map((x, i) => ((x + b[i]) / 2).toFixed(1).replace('.', ',')));
+  assert.deepEqual(shown.buttons, ['Добавить из файлов…', 'Печать', 'Очистить журнал', 'Переименовать', 'Скачать CSV',
                                    'Скачать график (SVG)', 'Скачать график (PNG)', 'График во весь экран',
                                    'Очистить «Дафнии»', 'Удалить', 'Удалить']);
 
@@ -144,8 +154,11 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   // left it, and a file that is no journal, with markup and a formula in it.
   const header = 'Дата;Время;' + Array.from({ length: 20 }, (_, i) => `День ${i + 1}`).join(';');
   const run = (minute, base) => `01.09.2026;10:${two(minute)}:00;` + Array.from({ length: 20 }, (_, i) => base + i).join(';');
+  // One file of before the names, one of today's form with a column added.
+  const named = (minute, base) => `2026-09-01;10:${two(minute)}:00;без имени;;` + Array.from({ length: 20 }, (_, i) => base + i).join(';');
   const pupil1 = '\ufeff' + header + '\r\n' + run(1, 5) + '\r\n' + run(2, 6) + '\r\n';
-  const pupil2 = header + ';Заметки\n' + run(2, 6) + ';Петя\n' + run(3, 7) + ';\n' + rows[0] + '\n';
+  const header2 = 'Дата;Время;Ученик;Компьютер;' + Array.from({ length: 20 }, (_, i) => `День ${i + 1}`).join(';');
+  const pupil2 = header2 + ';Заметки\n' + named(2, 6) + ';Петя\n' + named(3, 7) + ';\n' + rows[0] + '\n';
   const notJournal = 'Имя;Оценка\n<img src=x onerror="window.injected=1">;=HYPERLINK("http://example.com")\n';
   await chooser.setFiles([
     { name: 'ученик1.csv', mimeType: 'text/csv', buffer: Buffer.from(pupil1) },
@@ -154,11 +167,16 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   ]);
   await waitFor(page, () => window.poplab.journal.rows.daphnia.length === 5, null, 'the union of the files');
   rows = await rowsOf(page, 'daphnia');
-  assert.deepEqual(rows.slice(2), [run(1, 5), run(2, 6), run(3, 7)]);
-  await waitFor(page, () => ((document.querySelector('#journal .chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1 === 5, null, 'the chart of five');
+  assert.deepEqual(rows.slice(2), [named(1, 5), named(2, 6), named(3, 7)]);
+  // Two lessons now: the newest shown by default, every run when asked.
+  const linesDrawn = () => ((document.querySelector('#journal .chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1;
+  await waitFor(page, (f) => new Function(`return (${f})()`)() === 2, linesDrawn.toString(), "the newest lesson's chart");
+  assert.equal(await page.inputValue('#lesson-daphnia'), rows[0].slice(0, 10));
+  await page.selectOption('#lesson-daphnia', '');
+  await waitFor(page, (f) => new Function(`return (${f})()`)() === 5, linesDrawn.toString(), 'the chart of five');
   shown = await section(page);
   assert.ok(shown.lines.includes('Добавлено опытов: 3, уже были в журнале: 2 (файлов: 2).'), shown.lines.join('\n'));
-  assert.ok(shown.lines.includes('«оценки.csv»: это не журнал опытов; журнал не изменён.'), shown.lines.join('\n'));
+  assert.ok(shown.lines.some((l) => /^«оценки\.csv»: это не журнал опытов \(строка \d+: .+\); журнал не изменён\.$/.test(l)), shown.lines.join('\n'));
   assert.equal(await page.evaluate(() => window.injected === undefined && !document.querySelector('#journal img')), true);
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
 
@@ -182,7 +200,7 @@ test('tabs of the page share one journal and lose no run to each other', async (
   const context = await browser.newContext();
   const { page: one } = await openLab(context);
   const { page: other } = await openLab(context);
-  const row = (k) => `23.12.2026;10:00:${String(k).padStart(2, '0')};` + Array(20).fill(k + 5).join(';');
+  const row = (k) => `2026-12-23;10:00:${String(k).padStart(2, '0')};без имени;;` + Array(20).fill(k + 5).join(';');
   // Both keep runs at the same moment, as two pupils' programs would.
   await Promise.all([
     one.evaluate((rs) => rs.forEach((r) => window.poplab.journal.keep('daphnia', r)), [row(1), row(3), row(5)]),
@@ -224,8 +242,10 @@ test('where the browser refuses storage the journal lives as long as the page an
 });
 
 const two = (n) => String(n).padStart(2, '0');
-// A run of `date` ("23.12.2026") at 10:mm:00 whose counts grow by `step` a sample.
-const runRow = (date, minute, step) => `${date};10:${two(minute)}:00;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
+// A run of `date` ("23.12.2026") at 10:mm:00 whose counts grow by `step` a sample, as the
+// journal keeps it.
+const runRow = (date, minute, step, who = 'без имени;') =>
+  `${date.split('.').reverse().join('-')};10:${two(minute)}:00;${who};` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
 
 async function withRuns(page, runs) {
   await page.evaluate((all) => all.forEach(([k, r]) => window.poplab.journal.keep(k, r)), runs);
@@ -302,8 +322,8 @@ test('printed: the journal only, one A4 landscape sheet an experiment with its c
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const { page, errors } = await openLab(context);
   await waitForScreen(page, expected.launcher, 5, 'the launcher');
-  // A class's 300 runs of one experiment and a few of the other.
-  const many = Array.from({ length: 300 }, (_, i) => ['daphnia', `${two(1 + (i % 28))}.11.2026;${two(8 + (i % 10))}:${two(i % 60)}:${two(i % 59)};` +
+  // A class's 300 runs of one experiment in two lessons, and a few of the other.
+  const many = Array.from({ length: 300 }, (_, i) => ['daphnia', `${i % 2 ? '27' : '28'}.11.2026;${two(8 + (i % 10))}:${two(i % 60)}:${two(i % 59)};` +
     Array.from({ length: 20 }, (__, s) => (s + 1) * (3 + (i % 7))).join(';')]);
   await withRuns(page, [...many, ['microbes', runRow('24.12.2026', 4, 6)], ['microbes', runRow('24.12.2026', 5, 7)]]);
   assert.equal((await rowsOf(page, 'daphnia')).length, 300);
@@ -312,21 +332,26 @@ test('printed: the journal only, one A4 landscape sheet an experiment with its c
   const { info, pages } = pdfPages(await page.pdf({ preferCSSPageSize: true }));
   assert.match(info, /Pages:\s+2\n/);
   assert.match(info, /Page size:\s+841\.\d+ x 59[45]\.\d+ pts \(A4\)/);
-  const sheets = [['Дафнии (20 суток): опытов 300', 'Рост численности популяции дафний', '300 опытов', 'Сутки'],
-                  ['Бактерии (20 часов): опытов 2', 'Рост численности популяции бактерий', '2 опыта', 'Час']];
+  // The newest lesson by default.
+  const sheets = [['Дафнии (20 суток), урок 28.11.2026: опытов 150', 'Рост численности популяции дафний',
+                   'урок 28.11.2026: 150 опытов; в журнале всего 300', 'сутки'],
+                  ['Бактерии (20 часов): опытов 2', 'Рост численности популяции бактерий', '2 опыта', 'час']];
   sheets.forEach(([heading, title, runs, unit], i) => {
     const sheet = pages[i];
-    for (const text of [heading, title, runs, 'численность по опытам', unit, 'Среднее', 'Наименьшее', 'Наибольшее',
-                        'время', 'от наименьшего до наибольшего'])
+    for (const text of [heading, title, runs, unit, 'время', 'от наименьшего до наибольшего'])
       assert.ok(sheet.includes(text), `sheet ${i + 1} has «${text}»:\n${sheet}`);
-    // The notebook table's 20 rows, the last with its mean, lowest and highest.
-    assert.match(sheet, /\s20\s+\d+,\d\s+\d+\s+\d+\s*\n/, sheet);
+    // The notebook's table: each of the 20 samples' mean, lowest and highest.
+    assert.match(sheet, /среднее(\s+\d+(,\d)?){20}\s*\n/, sheet);
+    assert.match(sheet, /наименьшее(\s+\d+){20}\s*\n/, sheet);
+    assert.match(sheet, /наибольшее(\s+\d+){20}\s*\n/, sheet);
     // Nothing of the programs' picture, the bar or the runs' long table.
     for (const text of ['Снимок экрана', 'Экранные клавиши', 'Скачать', 'Удалить', 'Добавить из файлов'])
       assert.ok(!sheet.includes(text), `sheet ${i + 1} has no «${text}»`);
   });
   // The notebook table's figures for the microbes: the two runs' mean, lowest and highest.
-  assert.match(pages[1], /\s20\s+130,0\s+120\s+140\s*\n/);
+  assert.match(pages[1], /среднее.*\s130\s*\n/);
+  assert.match(pages[1], /наименьшее.*\s120\s*\n/);
+  assert.match(pages[1], /наибольшее.*\s140\s*\n/);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -345,13 +370,13 @@ test("the chart's files and the board: SVG, PNG, and alone on the screen, large 
   const [pngFile] = await Promise.all([page.waitForEvent('download'), partButton(page, 'daphnia', 'png').click()]);
   assert.equal(pngFile.suggestedFilename(), 'Дафнии.png');
   const png = decodePng(fs.readFileSync(await pngFile.path()));
-  assert.deepEqual([png.width, png.height], [2246, 1588]);
+  assert.deepEqual([png.width, png.height], [2200, 1508]);
   // The picture of the chart: white paper, the mean's red drawn.
   let white = 0, red = 0;
   for (let i = 0; i < png.rgb.length; i += 3) {
     const [r, g, b] = [png.rgb[i], png.rgb[i + 1], png.rgb[i + 2]];
     if (r === 255 && g === 255 && b === 255) ++white;
-    if (r > 180 && g < 70 && b < 70) ++red;
+    if (r > 150 && g < 60 && b < 80) ++red;
   }
   assert.ok(white > png.width * png.height / 2 && red > 2000, `white ${white}, red ${red}`);
 

@@ -77,6 +77,7 @@ export function startHost(window, contexts, lab) {
     replace: (name, handover) => programs.replace(name, handover),
     end: () => programs.end(),
     journalKeep: (experiment, row) => { if (page.journal) page.journal.keep(experiment, row); },
+    journalWho: () => (page.journal ? page.journal.who() : '\n'),
   };
   const imports = boundary.imports(host);
 

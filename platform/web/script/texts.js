@@ -75,15 +75,28 @@ export function deleteRunLabel(number) {
 }
 export var STORAGE_FULL = 'Журнал больше, чем браузер может сохранить: он хранится, только пока открыта эта ' +
   'страница. Скачайте CSV, чтобы не потерять опыты.';
-export var NOTEBOOK_DAY = 'Сутки';
-export var NOTEBOOK_HOUR = 'Час';
-export var NOTEBOOK_MEAN = 'Среднее';
-export var NOTEBOOK_LOWEST = 'Наименьшее';
-export var NOTEBOOK_HIGHEST = 'Наибольшее';
-export function notebookCaption(heading, count) {
-  return heading + ': численность по опытам (' + count + ')';
-}
 export var GLANCE = 'Последний опыт в журнале: ';
+export var LESSON = 'Урок:';
+export function allRuns(count) {
+  return 'все опыты (' + count + ')';
+}
+export function lessonOf(date, count) {
+  return date + ' (' + count + ')';
+}
+export function lessonRunsOf(heading, date, count) {
+  return heading + ', урок ' + date + ': опытов ' + count;
+}
+export var BOLD = 'Выделить:';
+export var NOBODY = 'никого';
+export var RENAME = 'Переименовать:';
+export function pupilAt(pupil, computer, count) {
+  return pupil + (computer ? ' — ' + computer : '') + ' (' + count + ')';
+}
+export var NEW_NAME = 'новое имя';
+export var RENAME_DO = 'Переименовать';
+export function browserName(number) {
+  return 'браузер' + (number ? ' ' + number : '');
+}
 
 // --- The bar's status line when a run is kept.
 export function runKept(name, number) {
@@ -124,6 +137,16 @@ export function tooLarge(fileName, megabytes, largest) {
 export function merging(fileName, percent) {
   return 'Добавляется «' + fileName + '»: ' + percent + ' %';
 }
-export function notAJournal(fileName) {
-  return '«' + fileName + '»: это не журнал опытов; журнал не изменён.';
+function lineProblem(p) {
+  return 'строка ' + p.line + ': ' + p.what;
+}
+export function notAJournal(fileName, problem) {
+  return '«' + fileName + '»: это не журнал опытов' + (problem ? ' (' + lineProblem(problem) + ')' : '') +
+    '; журнал не изменён.';
+}
+// The first few lines of a file that were passed over, and how many more.
+export function linesNotRead(fileName, problems) {
+  var shown = problems.slice(0, 3).map(lineProblem).join('; ');
+  var more = problems.length > 3 ? '; и ещё строк: ' + (problems.length - 3) : '';
+  return '«' + fileName + '»: не прочитаны ' + shown + more + '.';
 }

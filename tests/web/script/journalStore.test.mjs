@@ -8,7 +8,8 @@ import { test } from 'node:test';
 import * as store from '../../../page/script/journalStore.js';
 
 const EXPERIMENTS = [{ key: 'daphnia' }, { key: 'microbes' }];
-const row = (second, count) => `01.09.2026;10:00:${String(second).padStart(2, '0')};` + Array(20).fill(count).join(';');
+const row = (second, count, who = 'без имени;браузер 1') => `2026-09-01;10:00:${String(second).padStart(2, '0')};${who};` +
+  Array(20).fill(count).join(';');
 
 // A browser's localStorage shared by the tabs made on it.
 function browserStorage() {
@@ -163,4 +164,41 @@ test('a journal larger than the browser stores is kept in the page, and stored a
   store.removeRun(journal, small, 'daphnia', row(1, 5));
   assert.equal(journal.full, false);
   assert.deepEqual(tab(small).rows.daphnia, [row(2, 6), row(3, 7)]);
+});
+
+test('rows: those of before the names taken as the module writes them now, names read back, nothing else taken', () => {
+  const storage = browserStorage();
+  const counts = Array.from({ length: 20 }, (_, i) => i + 1).join(';');
+  storage().setItem('poplab.journal', JSON.stringify({ generation: 'g', daphnia: [`23.12.2026;10:00:01;${counts}`] }));
+  const journal = tab(storage);
+  assert.deepEqual(journal.rows.daphnia, [`2026-12-23;10:00:01;без имени;;${counts}`]);
+  // The same run from a file of today's form is no second run.
+  store.mergeFiles(journal, storage, [{ name: 'a.csv', experiment: 'daphnia', rows: [`2026-12-23;10:00:01;без имени;;${counts}`] }]);
+  assert.equal(journal.rows.daphnia.length, 1);
+
+  for (const [given, fields] of [
+    [`2026-12-23;10:00:01;Иванов Пётр;class-07;${counts}`, { pupil: 'Иванов Пётр', computer: 'class-07' }],
+    [`2026-12-23;10:00:01;"Аня; Оля";;${counts}`, { pupil: 'Аня; Оля', computer: '' }],
+    [`2026-12-23;10:00:01;"7""А";"к; 3";${counts}`, { pupil: '7"А', computer: 'к; 3' }],
+  ]) {
+    assert.equal(store.journalRow(given), given);
+    const f = store.fieldsOf(given);
+    assert.deepEqual({ pupil: f.pupil, computer: f.computer }, fields, given);
+    assert.deepEqual([f.date, f.time, f.counts.length, f.counts[19]], ['2026-12-23', '10:00:01', 20, 20]);
+  }
+  for (const bad of ['<img src=x>;1;2', `2026-12-23;10:00:01;a\nb;;${counts}`, `2026-12-23;10:00:01;a;b;1;2`, 7, `x${'y'.repeat(2000)}`])
+    assert.equal(store.journalRow(bad), null, String(bad).slice(0, 40));
+});
+
+test('a pupil renamed: the runs take their new rows in place, in every tab', () => {
+  const storage = browserStorage();
+  const one = tab(storage), other = tab(storage);
+  store.keepRun(one, storage, 'daphnia', row(1, 5));
+  store.keepRun(one, storage, 'daphnia', row(2, 6, 'Петя;браузер 2'));
+  store.keepRun(one, storage, 'daphnia', row(3, 7));
+  store.replaceRows(other, storage, 'daphnia', [[row(1, 5), row(1, 5, 'Коля;браузер 1')], [row(3, 7), row(3, 7, 'Коля;браузер 1')]]);
+  store.keepRun(one, storage, 'daphnia', row(4, 8));
+  store.sync(other, storage);
+  const renamed = [row(1, 5, 'Коля;браузер 1'), row(2, 6, 'Петя;браузер 2'), row(3, 7, 'Коля;браузер 1'), row(4, 8)];
+  for (const t of [one, other]) assert.deepEqual(t.rows.daphnia, renamed);
 });
