@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,6 +106,44 @@ EMSCRIPTEN_KEEPALIVE char* poplab_journal_chart(const char* experiment, int expe
   const auto [lesson, pupil] = firstLine(textOf(view, viewSize));
   return pageText(journal::chartSvg(e, runsOfRows(e, textOf(rows, rowsSize)),
                                     journal::ChartView{isoDateOf(lesson), std::string(pupil)}));
+}
+
+// A chart made a slice of rows at a time, so that a large journal never holds the page long.
+namespace {
+struct ChartInMaking {
+  Experiment experiment;
+  journal::ChartRuns shown;
+};
+std::map<int, ChartInMaking> chartsInMaking;
+int lastChart = 0;
+}  // namespace
+
+EMSCRIPTEN_KEEPALIVE int poplab_journal_chart_begin(const char* experiment, int experimentSize, const char* view,
+                                                    int viewSize) {
+  const auto [lesson, pupil] = firstLine(textOf(view, viewSize));
+  ChartInMaking chart{experimentOf(experiment, experimentSize), {}};
+  chart.shown.lesson = isoDateOf(lesson);
+  chart.shown.pupil = std::string(pupil);
+  chartsInMaking.emplace(++lastChart, std::move(chart));
+  return lastChart;
+}
+
+EMSCRIPTEN_KEEPALIVE void poplab_journal_chart_add(int id, const char* rows, int rowsSize) {
+  const auto found = chartsInMaking.find(id);
+  if (found == chartsInMaking.end()) return;
+  journal::ChartRuns& shown = found->second.shown;
+  for (const journal::Run& run : runsOfRows(found->second.experiment, textOf(rows, rowsSize))) {
+    ++shown.inJournal;
+    if (!shown.lesson || journal::dateOf(run.at) == *shown.lesson) shown.add(run);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE char* poplab_journal_chart_end(int id) {
+  const auto found = chartsInMaking.find(id);
+  if (found == chartsInMaking.end()) return pageText("");
+  const std::string svg = journal::chartSvg(found->second.experiment, found->second.shown);
+  chartsInMaking.erase(found);
+  return pageText(svg);
 }
 
 EMSCRIPTEN_KEEPALIVE char* poplab_journal_rename(const char* experiment, int experimentSize, const char* rows,

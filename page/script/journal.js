@@ -8,12 +8,13 @@
 import * as boundary from '../../platform/web/script/boundary.js';
 import * as texts from '../../platform/web/script/texts.js';
 import { chartPng, showBoard } from './journalChart.js';
-import { readFiles } from './journalMerge.js';
+import { pause, readFiles } from './journalMerge.js';
 import * as store from './journalStore.js';
 
 const FOLD_TABLE_AFTER = 40;  // runs; a longer table is folded until asked for
 const UNDO_SECONDS = 10;      // a deleted run can be put back this long
 const STATUS_SECONDS = 8;
+const CHART_SLICE = 3000;     // rows the journal module reads at a time for a chart
 
 // `host`: the browser host's page and the programs' imports; `experiments`: each one's key,
 // heading, CSV file name and table columns, in the order the section shows them.
@@ -176,8 +177,19 @@ export function startJournal(window, host, experiments) {
     return lesson ? journal.rows[kind].filter((r) => r.slice(0, 10) === lesson) : journal.rows[kind];
   };
   journal.csv = (kind) => module().then((m) => boundary.journalCsv(m, kind, journal.shown(kind)));
-  journal.chart = (kind) => module().then((m) => boundary.journalChart(m, kind, journal.rows[kind], journal.lesson(kind),
-                                                                        journal.view[kind].bold));
+  // The chart of a large journal is made a slice of rows at a time, the browser free between.
+  journal.chart = (kind) => module().then((m) => {
+    const rows = journal.rows[kind].slice();
+    if (rows.length <= CHART_SLICE) return boundary.journalChart(m, kind, rows, journal.lesson(kind), journal.view[kind].bold);
+    const id = boundary.journalChartBegin(m, kind, journal.lesson(kind), journal.view[kind].bold);
+    let at = 0;
+    const step = () => {
+      boundary.journalChartAdd(m, id, rows.slice(at, at + CHART_SLICE));
+      at += CHART_SLICE;
+      return at < rows.length ? pause(window).then(step) : boundary.journalChartEnd(m, id);
+    };
+    return pause(window).then(step);
+  });
   journal.means = (kind) => module().then((m) => boundary.journalMeans(m, kind, journal.shown(kind)));
   // Every run of one pupil at one computer given another name.
   journal.rename = (kind, from, at, to) => module().then((m) => {
@@ -212,10 +224,13 @@ export function startJournal(window, host, experiments) {
     });
   }).then((read) => {
     const result = store.mergeFiles(journal, storage, read);
-    if (progressLine) progressLine.remove();
-    progressLine = null;
-    changed();
-    return result;
+    // The section drawn anew in a task of its own.
+    return pause(window).then(() => {
+      if (progressLine) progressLine.remove();
+      progressLine = null;
+      changed();
+      return result;
+    });
   });
 
   // --- The section.
@@ -264,7 +279,8 @@ export function startJournal(window, host, experiments) {
   // The rows are the journal's own (checked as they came in); the names in them are escaped,
   // and the table goes in as text in one piece: a class's hundreds of runs at once. The mean's
   // cells are filled when the journal module has worked them out.
-  function table(kind) {
+  // `means`: the mean of each sample, as the chart's notebook table gives it.
+  function table(kind, means) {
     const columns = byKey[kind].columns;
     const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th><th class="actions"></th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
@@ -293,8 +309,9 @@ export function startJournal(window, host, experiments) {
     });
     // The samples' columns are the last ones, after the date and the time.
     const cells = box.querySelectorAll('tr.mean td:not(.actions)');
-    journal.means(kind).then((means) => {
-      means.forEach((mean, i) => { cells[cells.length - means.length + i].textContent = mean; });
+    means.then((values) => {
+      if (values.length !== 20) return;
+      values.forEach((mean, i) => { cells[cells.length - values.length + i].textContent = mean; });
     }).catch(() => { /* the chart beside it says what went wrong */ });
     return box;
   }
@@ -302,7 +319,7 @@ export function startJournal(window, host, experiments) {
   const escapeHtml = (text) => String(text).replace(/[&<>"']/g, (c) => '&#' + c.charCodeAt(0) + ';');
   const russianDate = (iso) => iso.slice(8, 10) + '.' + iso.slice(5, 7) + '.' + iso.slice(0, 4);
 
-  // The choices above a part's chart: the lesson, whose runs are bold, and a pupil's new name.
+  // The choices under a part's chart: the lesson, whose runs are bold, and a pupil's new name.
   function choices(kind) {
     const box = element('div', 'controls choices');
     const view = journal.view[kind];
@@ -418,20 +435,23 @@ export function startJournal(window, host, experiments) {
     }
     // A class's hundreds of runs: the table folded, made when opened.
     const count = journal.shown(kind).length;
+    const drawing = journal.chart(kind);
+    // The table's means are the chart's own, from its notebook table.
+    const means = drawing.then((svg) => (svg.match(/class="mean-cell"[^>]*>[^<]*</g) || []).map((cell) => cell.slice(cell.indexOf('>') + 1, -1)));
     if (count <= FOLD_TABLE_AFTER) {
-      box.appendChild(table(kind));
+      box.appendChild(table(kind, means));
     } else {
       const fold = element('details', 'runs');
       fold.appendChild(element('summary', '', texts.tableOfRuns(count)));
       fold.addEventListener('toggle', () => {
-        if (fold.open && fold.children.length === 1) fold.appendChild(table(kind));
+        if (fold.open && fold.children.length === 1) fold.appendChild(table(kind, means));
       });
       const summary = fold.firstChild;
       summary.tabIndex = -1;
       summary.addEventListener('mousedown', (event) => { event.preventDefault(); });
       box.appendChild(fold);
     }
-    journal.chart(kind).then((svg) => {
+    drawing.then((svg) => {
       svgTexts[kind] = svg;
       const doc = svgParser.parseFromString(svg, 'image/svg+xml');
       chart.appendChild(document.importNode(doc.documentElement, true));

@@ -11,7 +11,7 @@ export const SLICE_LINES = 4000;
 const HEADER_SEARCH = 50;
 
 // Lets the browser draw and take input: a message, not a timer (no 4 ms clamp, no throttle).
-function pause(window) {
+export function pause(window) {
   return new Promise((resolve) => {
     const channel = new window.MessageChannel();
     channel.port1.onmessage = () => { channel.port1.close(); resolve(); };

@@ -75,7 +75,8 @@ export function checkStorage(journal, storage) {
 
 export const NO_NAME = 'без имени';
 const OLD_ROW = /^(\d\d)\.(\d\d)\.(\d{4});(\d\d:\d\d:\d\d);((?:-?\d+;){19}-?\d+)$/;
-const ROW = /^\d{4}-\d\d-\d\d;\d\d:\d\d:\d\d;.*(?:;-?\d+){20}$/;
+const ROW_START = /^\d{4}-\d\d-\d\d;\d\d:\d\d:\d\d;/;
+const ROW_COUNTS = /^(?:;-?\d+){20}$/;
 const LONGEST_ROW = 1000;
 
 // A row as the journal module writes it, or null: a row of before the names, made one; anything
@@ -85,7 +86,11 @@ export function journalRow(row) {
   const old = OLD_ROW.exec(row);
   if (old) return old[3] + '-' + old[2] + '-' + old[1] + ';' + old[4] + ';' + NO_NAME + ';;' + old[5];
   for (let i = 0; i < row.length; ++i) if (row.charCodeAt(i) < 32 || row.charCodeAt(i) === 127) return null;
-  return ROW.test(row) ? row : null;
+  if (!ROW_START.test(row)) return null;
+  // The 20 counts: the row's last 20 fields (a name before them may hold ";" in quotes).
+  let at = row.length;
+  for (let n = 0; n < 20 && at > 0; ++n) at = row.lastIndexOf(';', at - 1);
+  return at >= 19 && ROW_COUNTS.test(row.slice(at)) ? row : null;
 }
 
 // A row's fields: {date: "2026-12-23", time, pupil, computer, counts: [20 numbers]}. The names

@@ -90,6 +90,11 @@ char* poplab_journal_csv(const char* experiment, int experimentSize, const char*
 char* poplab_journal_chart(const char* experiment, int experimentSize, const char* rows, int rowsSize,
                            const char* view, int viewSize);
 char* poplab_journal_means(const char* experiment, int experimentSize, const char* rows, int rowsSize);
+// The same chart made a slice of rows at a time: begun with its view (its number back), the
+// rows added in any number of slices, then ended (a PageText of the SVG).
+int poplab_journal_chart_begin(const char* experiment, int experimentSize, const char* view, int viewSize);
+void poplab_journal_chart_add(int id, const char* rows, int rowsSize);
+char* poplab_journal_chart_end(int id);
 // The runs given, with the pupil renamed in those of one pupil and computer; `who` is
 // "pupil\ncomputer\nnew name". The rows in their order, one a line.
 char* poplab_journal_rename(const char* experiment, int experimentSize, const char* rows, int rowsSize,

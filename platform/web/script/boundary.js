@@ -126,6 +126,17 @@ export function journalCsv(m, experiment, rows) {
 export function journalChart(m, experiment, rows, lesson, pupil) {
   return fromUtf8(journalAsk(m, m._poplab_journal_chart, experiment, rows, (lesson || '') + '\n' + (pupil || '')));
 }
+// The chart made in slices: begin (its number), add rows, end (the SVG text).
+export function journalChartBegin(m, experiment, lesson, pupil) {
+  return withTexts(m, [experiment, (lesson || '') + '\n' + (pupil || '')], (e, eSize, v, vSize) =>
+    m._poplab_journal_chart_begin(e, eSize, v, vSize));
+}
+export function journalChartAdd(m, id, rows) {
+  withTexts(m, [rows.join('\n') + '\n'], (r, rSize) => m._poplab_journal_chart_add(id, r, rSize));
+}
+export function journalChartEnd(m, id) {
+  return fromUtf8(takeText(m, m._poplab_journal_chart_end(id)));
+}
 export function journalMeans(m, experiment, rows) {
   return fromUtf8(journalAsk(m, m._poplab_journal_means, experiment, rows)).split(';');
 }
