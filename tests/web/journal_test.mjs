@@ -445,3 +445,34 @@ test('a touch screen: the end panel takes no tap for its first half second; upri
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('names: a pupil at a computer renamed in every run, one pupil drawn bold, dates the Russian way', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page, errors } = await openLab(context);
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  const runs = [runRow('24.12.2026', 1, 3, 'без имени;браузер 1'), runRow('24.12.2026', 2, 4, 'Петя;браузер 2'),
+                runRow('24.12.2026', 3, 5, 'без имени;браузер 1'), runRow('24.12.2026', 4, 6, 'без имени;браузер 3')];
+  await withRuns(page, runs.map((r) => ['daphnia', r]));
+
+  // The unnamed runs of computer 1 are Маша's; computer 3's stay unnamed.
+  const options = await page.evaluate(() => [...document.querySelectorAll('#rename-daphnia option')].map((o) => o.textContent));
+  assert.deepEqual(options, ['Петя — браузер 2 (1)', 'без имени — браузер 1 (2)', 'без имени — браузер 3 (1)']);
+  await page.selectOption('#rename-daphnia', 'без имени\nбраузер 1');
+  await page.fill('#rename-to-daphnia', 'Маша; 7"А"');
+  await page.click('#journal .part[data-kind="daphnia"] button[data-action="rename"]');
+  await waitFor(page, () => window.poplab.journal.rows.daphnia.some((r) => r.includes('Маша')), null, 'the runs renamed');
+  assert.deepEqual(await rowsOf(page, 'daphnia'), [
+    runRow('24.12.2026', 1, 3, '"Маша; 7""А""";браузер 1'), runs[1], runRow('24.12.2026', 3, 5, '"Маша; 7""А""";браузер 1'), runs[3]]);
+  await waitFor(page, () => document.querySelectorAll('#journal .part .table tbody tr').length === 5, null, 'the table');
+  const table = await section(page);
+  assert.deepEqual(table.parts[0].tableRows[0].slice(1, 5), ['24.12.2026', '10:01:00', 'Маша; 7"А"', 'браузер 1']);
+
+  // Маша's runs bold over the class's, said in the legend.
+  await page.selectOption('#bold-daphnia', 'Маша; 7"А"');
+  await waitFor(page, () => !!document.querySelector('#journal .chart svg #pupil'), null, 'the bold runs');
+  const bold = await page.evaluate(() => (document.querySelector('#journal .chart svg #pupil').getAttribute('d') || '').split('M').length - 1);
+  assert.equal(bold, 2);
+  assert.ok((await page.locator('#journal .chart svg').textContent()).includes('Маша; 7"А" (2 опыта)'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
