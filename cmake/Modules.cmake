@@ -8,7 +8,7 @@ target_include_directories(poplab_host PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The screen, keyboard and clock of the programs, and their text's code page.
 add_library(poplab_console STATIC
-  console/Cp866.cpp console/Screen.cpp console/Keyboard.cpp console/Console.cpp ${POPLAB_GLYPHS_CPP})
+  console/Cp866.cpp console/TextGrid.cpp console/Screen.cpp console/Keyboard.cpp console/Console.cpp ${POPLAB_GLYPHS_CPP})
 target_link_libraries(poplab_console PUBLIC poplab_host)
 
 # The three programs' names and titles (a header only).

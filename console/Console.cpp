@@ -14,11 +14,15 @@ namespace poplab::console {
 Console::Console(host::Host& host, std::string moduleName)
     : screen(host), keyboard(host), host_(host), moduleName_(std::move(moduleName)) {
   host_.connect(screen.framebuffer(), keyboard);
+  // The text drawn is told when the program waits (for a key, a pause) and, while it types or
+  // reads the clock, line by line as each is finished.
+  keyboard.beforeResting([this] { screen.tellText(true); });
   keyboard.restore(host_.handedOverKeys());
   clockOrigin_ = host_.clockOrigin();
 }
 
 float Console::clockSeconds() {
+  screen.tellText(false);
   const double elapsed = host_.readClock() - clockOrigin_.monotonic;
   const double now = std::fmod(clockOrigin_.timeOfDay + elapsed, 86400.0);
   const double ticks = std::floor(now / kTickSeconds);
@@ -27,6 +31,7 @@ float Console::clockSeconds() {
 
 void Console::sleepSeconds(std::int32_t n) {
   if (n <= 0) return;
+  screen.tellText(true);
   const std::int64_t ticks = 18 * std::int64_t{n} + std::llround(n / 5.0);
   host_.wait(static_cast<double>(ticks) * kTickSeconds, true);
 }
@@ -45,6 +50,7 @@ float Console::randomUnit() {
 
 void Console::countPaceUnits(std::int64_t passes) {
   if (passes < 1) return;
+  screen.tellText(false);
   host_.wait(static_cast<double>(passes) * kPaceUnitSeconds, false);
 }
 
@@ -124,6 +130,7 @@ int Console::reportExecFailure(int error) {
 
 void Console::awaitAnswer() {
   // A short pause, so that a key still held from before does not answer the report.
+  screen.tellText(true);
   host_.wait(9 * kTickSeconds, false);
   keyboard.dropWaiting();
   while (keyboard.pollKey().empty()) {

@@ -3,7 +3,10 @@
 namespace poplab::console {
 
 std::string Keyboard::pollKey() {
-  if (queue_.empty()) host_.idle();
+  if (queue_.empty()) {
+    if (beforeResting_) beforeResting_();
+    host_.idle();
+  }
   if (queue_.empty()) return {};
   std::string key = std::move(queue_.front());
   queue_.pop_front();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ class Keyboard final : public host::KeySink {
   // Empty when no key is waiting.
   std::string pollKey();
 
+  // Called when pollKey finds no key and the program is about to rest: what it has drawn is
+  // complete, so the console tells its text then.
+  void beforeResting(std::function<void()> hook) { beforeResting_ = std::move(hook); }
+
   void keyDown(std::string_view keyText) override;
   void dropWaiting() { queue_.clear(); }
   std::vector<std::string> waitingKeys() const { return {queue_.begin(), queue_.end()}; }
@@ -33,6 +38,7 @@ class Keyboard final : public host::KeySink {
  private:
   host::Host& host_;
   std::deque<std::string> queue_;
+  std::function<void()> beforeResting_;
 };
 
 }  // namespace poplab::console

@@ -34,6 +34,11 @@ void Screen::reset(VideoMode mode) {
   row_ = 1;
   column_ = 1;
   last_ = {320, static_cast<std::int16_t>(fb_.height / 2)};
+  text_.clear();
+}
+
+void Screen::tellText(bool all) {
+  if (auto told = text_.take(all, row_)) host_.screenTextChanged(*told);
 }
 
 void Screen::setColor(Colour foreground) { foreground_ = clampColour(foreground); }
@@ -84,6 +89,7 @@ void Screen::scrollTextArea() {
   std::uint8_t* p = fb_.pixels.data();
   std::memmove(p, p + h * kWidth, static_cast<std::size_t>((kScrollRows - 1) * h * kWidth));
   std::memset(p + (kScrollRows - 1) * h * kWidth, 0, static_cast<std::size_t>(h * kWidth));
+  text_.scroll();
 }
 
 void Screen::drawGlyph(unsigned char byte) {
@@ -95,6 +101,31 @@ void Screen::drawGlyph(unsigned char byte) {
     std::uint8_t* out = &fb_.pixels[(y0 + dy) * kWidth + x0];
     for (int dx = 0; dx < 8; ++dx) out[dx] = (rows[dy] & (0x80 >> dx)) ? foreground_ : 0;
   }
+  text_.put(row_, column_, byte, foreground_);
+}
+
+bool Screen::legible(int row, int column) const {
+  // As drawn: the glyph's own pixels in its colour, and no other pixel of the cell in that colour.
+  const int h = cellHeight();
+  const unsigned char byte = text_.at(row, column);
+  const std::uint8_t colour = text_.colourAt(row, column);
+  const std::uint8_t* rows = mode_ == VideoMode::Work ? glyphs::kCell8x14[byte] : glyphs::kCell8x8[byte];
+  const int x0 = (column - 1) * 8, y0 = (row - 1) * h;
+  for (int dy = 0; dy < h; ++dy) {
+    const std::uint8_t* in = &fb_.pixels[(y0 + dy) * kWidth + x0];
+    for (int dx = 0; dx < 8; ++dx)
+      if ((in[dx] == colour) != ((rows[dy] & (0x80 >> dx)) != 0)) return false;
+  }
+  return true;
+}
+
+void Screen::pictureDrawn(int x1, int y1, int x2, int y2) {
+  const int h = cellHeight();
+  const int left = std::max(std::min(x1, x2), 0) / 8, right = std::min(std::max(x1, x2), kWidth - 1) / 8;
+  const int top = std::max(std::min(y1, y2), 0) / h, bottom = std::min(std::max(y1, y2), fb_.height - 1) / h;
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c)
+      if (text_.at(r + 1, c + 1) != ' ' && !legible(r + 1, c + 1)) text_.erase(r + 1, c + 1);
 }
 
 void Screen::plot(int x, int y, Colour colour) {
@@ -143,6 +174,7 @@ void Screen::line(int x1, int y1, int x2, int y2, Colour colour) {
 
 void Screen::drawLine(Point from, Point to, Colour colour) {
   line(from.x, from.y, to.x, to.y, colour);
+  pictureDrawn(from.x, from.y, to.x, to.y);
   last_ = to;
   changed();
 }
@@ -154,6 +186,7 @@ void Screen::drawBox(Point a, Point b, Colour colour) {
   line(b.x, a.y, b.x, b.y, colour);
   line(b.x, b.y, a.x, b.y, colour);
   line(a.x, b.y, a.x, a.y, colour);
+  pictureDrawn(a.x, a.y, b.x, b.y);
   last_ = b;
   changed();
 }
@@ -161,6 +194,7 @@ void Screen::drawBox(Point a, Point b, Colour colour) {
 void Screen::fillBox(Point a, Point b, Colour colour) {
   for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
     span(std::min(a.x, b.x), std::max(a.x, b.x), y, colour);
+  pictureDrawn(a.x, a.y, b.x, b.y);
   last_ = b;
   changed();
 }
@@ -187,6 +221,7 @@ void Screen::drawCircle(Point centre, float radius, Colour colour) {
     e += 2 * x + 3;
     ++x;
   }
+  pictureDrawn(cx - r, cy - r, cx + r, cy + r);
   last_ = centre;
   changed();
 }
@@ -203,6 +238,7 @@ void Screen::floodFill(Point start, Colour fill, Colour border) {
   // being visited again.
   std::vector<bool> seen(static_cast<std::size_t>(w * h), false);
   std::vector<std::pair<int, int>> stack{{start.x, start.y}};
+  int minX = start.x, maxX = start.x, minY = start.y, maxY = start.y;
   while (!stack.empty()) {
     auto [x, y] = stack.back();
     stack.pop_back();
@@ -210,6 +246,10 @@ void Screen::floodFill(Point start, Colour fill, Colour border) {
     int left = x, right = x;
     while (left > 0 && !seen[y * w + left - 1] && open(left - 1, y)) --left;
     while (right < w - 1 && !seen[y * w + right + 1] && open(right + 1, y)) ++right;
+    minX = std::min(minX, left);
+    maxX = std::max(maxX, right);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
     for (int i = left; i <= right; ++i) {
       fb_.pixels[y * w + i] = fill;
       seen[y * w + i] = true;
@@ -224,6 +264,7 @@ void Screen::floodFill(Point start, Colour fill, Colour border) {
       }
     }
   }
+  pictureDrawn(minX, minY, maxX, maxY);
   changed();
 }
 

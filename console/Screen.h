@@ -1,10 +1,13 @@
 // The 16-colour raster screen with its 80 by 25 text grid, in title mode (640x200, 8x8 cells)
 // or work mode (640x350, 8x14 cells). Effects are immediate: every operation tells the host.
+// The characters drawn are kept beside the pixels (TextGrid); tellText() passes the text that
+// is complete to the host.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "console/TextGrid.h"
 #include "host/Framebuffer.h"
 #include "host/Host.h"
 
@@ -44,6 +47,11 @@ class Screen {
   std::int16_t column() const { return column_; }
   Point lastPoint() const { return last_; }
   const host::Framebuffer& framebuffer() const { return fb_; }
+  const TextGrid& text() const { return text_; }
+
+  // Tells the host the text written and not told yet: with `all` (the program waits for a key
+  // or for time), everything; else only the lines the cursor has left.
+  void tellText(bool all);
 
   static constexpr int kWidth = host::Framebuffer::kWidth;
   int height() const { return fb_.height; }
@@ -58,9 +66,13 @@ class Screen {
   void scrollTextArea();
   void drawGlyph(unsigned char byte);
   void changed() { host_.framebufferChanged(); }
+  // A picture was drawn within the box: characters it made unreadable leave the text grid.
+  void pictureDrawn(int x1, int y1, int x2, int y2);
+  bool legible(int row, int column) const;
 
   host::Host& host_;
   host::Framebuffer fb_;
+  TextGrid text_;
   VideoMode mode_ = VideoMode::Work;
   Colour foreground_ = 15;
   std::int16_t row_ = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Framebuffer.h"
+#include "host/ScreenText.h"
 
 namespace poplab::host {
 
@@ -41,6 +42,9 @@ class Host {
   virtual void connect(const Framebuffer& framebuffer, KeySink& keys) = 0;
   // The framebuffer has changed; the host shows it within one display frame.
   virtual void framebufferChanged() = 0;
+  // Text has appeared on the screen (host/ScreenText.h): a host with a screen reader or a speech
+  // output passes it on. The pixels have been changed already.
+  virtual void screenTextChanged(const ScreenText& text) { (void)text; }
   // The time of day now, with the monotonic clock's reading at that moment: the console reads it
   // once and counts on with readClock(), so that a step of the wall clock bends no run.
   virtual ClockOrigin clockOrigin() = 0;

@@ -51,6 +51,27 @@ std::string rowText(const host::Framebuffer& fb, console::VideoMode mode, int ro
   return text;
 }
 
+std::string readableRow(const host::Framebuffer& fb, console::VideoMode mode, int row) {
+  const bool work = mode == console::VideoMode::Work;
+  const int h = work ? 14 : 8;
+  std::string bytes;
+  for (int c = 1; c <= 80; ++c) {
+    int found = ' ';
+    for (std::uint8_t colour = 0; colour < 16 && found == ' '; ++colour) {
+      if (colour == fb.background) continue;
+      std::uint8_t cell[14] = {};
+      for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+          if (fb.shown((c - 1) * 8 + dx, (row - 1) * h + dy) == colour) cell[dy] |= 0x80 >> dx;
+      if (const int b = matchGlyph(work, cell); b > 0) found = b;
+    }
+    bytes.push_back(static_cast<char>(found));
+  }
+  bytes.erase(0, bytes.find_first_not_of(' '));
+  bytes.erase(bytes.find_last_not_of(' ') + 1);
+  return cp866::toUtf8(bytes);
+}
+
 int countIndex(const host::Framebuffer& fb, int x0, int y0, int x1, int y1, int index) {
   int n = 0;
   for (int y = y0; y <= y1; ++y)

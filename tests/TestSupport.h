@@ -21,6 +21,10 @@ std::string textAt(const host::Framebuffer& fb, console::VideoMode mode, int row
 std::string asShown(console::VideoMode mode, std::string_view utf8);
 // The whole row, trailing blanks removed.
 std::string rowText(const host::Framebuffer& fb, console::VideoMode mode, int row);
+// The row as a person reads it where pictures are drawn too: each cell read in any one colour
+// other than the background's (a frame's line beside a digit does not hide it), a cell that reads
+// as no glyph in any colour as a blank. Leading and trailing blanks removed.
+std::string readableRow(const host::Framebuffer& fb, console::VideoMode mode, int row);
 
 // Pixels of the given stored index within the rectangle, both corners included.
 int countIndex(const host::Framebuffer& fb, int x0, int y0, int x1, int y1, int index);

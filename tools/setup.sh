@@ -2,8 +2,9 @@
 # Installs with apt-get what the build (and, with "test", the tests; with "package", the
 # packages) need and the machine lacks; with "test" also the page tests' npm packages
 # (tests/web/package-lock.json: playwright-core for Debian's chromium, puppeteer-core for its
-# firefox-esr; they download no browser; WebKit's WebKitWebDriver needs none; ESLint for the
-# page's script). The page's script is bundled by Debian's esbuild.
+# firefox-esr; they download no browser; WebKit's WebKitWebDriver needs none; axe-core for the
+# page's accessibility checks; ESLint for the page's script). The page's script is bundled by
+# Debian's esbuild.
 #   tools/setup.sh run|test|package
 # Only Debian's packages and the npm registry are used, so Debian's own Node (18 on Debian 12)
 # is enough.

@@ -41,7 +41,9 @@ export function startJournal(window, host, experiments) {
   let statusTimer = 0;
   function say(text) {
     if (!statusLine) return;
-    statusLine.textContent = text;
+    const shown = element('span', '', text);
+    shown.setAttribute('aria-hidden', 'true');
+    statusLine.replaceChildren(shown);
     clearTimeout(statusTimer);
     statusTimer = setTimeout(() => { statusLine.textContent = ''; }, STATUS_SECONDS * 1000);
   }
@@ -78,6 +80,12 @@ export function startJournal(window, host, experiments) {
     pupilFields.forEach((f) => { if (f.value !== pupil && window.document.activeElement !== f) f.value = pupil; });
   };
 
+  // The keys back to the program: the focus on its picture.
+  function giveKeysBack(field) {
+    const picture = document.getElementById('picture');
+    if (picture) picture.focus({ preventScroll: true }); else field.blur();
+  }
+
   // A text field for the name; Enter or Escape gives the keys back to the program.
   function pupilField(id) {
     const field = element('input', 'pupil');
@@ -91,7 +99,7 @@ export function startJournal(window, host, experiments) {
     field.addEventListener('input', () => { journal.setPupil(field.value); });
     field.addEventListener('change', () => { journal.setPupil(field.value); field.value = pupil; });
     field.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter' || event.key === 'Escape') field.blur();
+      if (event.key === 'Enter' || event.key === 'Escape') giveKeysBack(field);
     });
     pupilFields.push(field);
     return field;
@@ -100,14 +108,17 @@ export function startJournal(window, host, experiments) {
   const newGeneration = () => Date.now().toString(36) + Math.random().toString(36).slice(2);
 
   journal.keep = (kind, row) => {
+    let text;
     if (!store.keepRun(journal, storage, kind, row)) {
-      say(texts.runNotKept(kind));
-      return;
+      text = texts.runNotKept(kind);
+    } else {
+      const number = journal.rows[kind].indexOf(store.journalRow(row)) + 1;
+      const name = byKey[kind].name;
+      text = journal.stored && !journal.full ? texts.runKept(name, number) : texts.runKeptForNow(name, number);
+      changed();
     }
-    const number = journal.rows[kind].indexOf(store.journalRow(row)) + 1;
-    const name = byKey[kind].name;
-    say(journal.stored && !journal.full ? texts.runKept(name, number) : texts.runKeptForNow(name, number));
-    changed();
+    say(text);
+    return text;
   };
 
   journal.clear = () => {
@@ -241,14 +252,17 @@ export function startJournal(window, host, experiments) {
     return e;
   }
 
-  // A button that never keeps the focus: the space bar belongs to the programs.
+  // A button a pointer leaves no focus on (the space bar stays the programs'); from the keyboard
+  // it keeps it.
   function button(text, action, name) {
     const b = element('button', '', text);
     b.type = 'button';
     if (name) b.dataset.action = name;
-    b.tabIndex = -1;
     b.addEventListener('mousedown', (event) => { event.preventDefault(); });
-    b.addEventListener('click', () => { b.blur(); action(b); });
+    b.addEventListener('click', (event) => {
+      if (event.detail > 0) b.blur();
+      action(b);
+    });
     return b;
   }
 
@@ -282,14 +296,14 @@ export function startJournal(window, host, experiments) {
   // `means`: the mean of each sample, as the chart's notebook table gives it.
   function table(kind, means) {
     const columns = byKey[kind].columns;
-    const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th><th class="actions"></th>'];
+    const html = ['<table><thead><tr><th>' + texts.TABLE_NUMBER + '</th><th class="actions"><span class="unseen">' + texts.DELETE_RUN + '</span></th>'];
     columns.forEach((c) => { html.push('<th>' + c + '</th>'); });
     html.push('</tr></thead><tbody>');
     const shown = journal.shown(kind);
     shown.forEach((row, index) => {
       const f = store.fieldsOf(row);
       const cells = [russianDate(f.date), f.time, escapeHtml(f.pupil), escapeHtml(f.computer)].concat(f.counts);
-      html.push('<tr><th>' + (index + 1) + '</th><td class="actions"><button type="button" tabindex="-1" data-run="' +
+      html.push('<tr><th>' + (index + 1) + '</th><td class="actions"><button type="button" data-run="' +
                 index + '" aria-label="' + texts.deleteRunLabel(index + 1) + '">' + texts.DELETE_RUN + '</button></td><td>' +
                 cells.join('</td><td>') + '</td></tr>');
     });
@@ -297,6 +311,10 @@ export function startJournal(window, host, experiments) {
     columns.forEach(() => { html.push('<td></td>'); });
     html.push('</tr></tbody></table>');
     const box = element('div', 'table');
+    // It scrolls: focusable, so that arrow keys scroll it.
+    box.tabIndex = 0;
+    box.setAttribute('role', 'region');
+    box.setAttribute('aria-label', texts.tableOfRuns(journal.rows[kind].length));
     box.innerHTML = html.join('');
     // One listener for the rows' buttons; a row is the journal's as it was drawn.
     const drawn = shown.slice();
@@ -304,7 +322,7 @@ export function startJournal(window, host, experiments) {
     box.addEventListener('click', (event) => {
       const b = event.target.closest('button[data-run]');
       if (!b) return;
-      b.blur();
+      if (event.detail > 0) b.blur(); else journal.focusUndo = true;
       journal.remove(kind, drawn[Number(b.dataset.run)]);
     });
     // The samples' columns are the last ones, after the date and the time.
@@ -329,7 +347,6 @@ export function startJournal(window, host, experiments) {
       l.htmlFor = id;
       const s = element('select', '');
       s.id = id;
-      s.tabIndex = -1;
       options.forEach(([v, text]) => {
         const o = element('option', '', text);
         o.value = v;
@@ -369,7 +386,7 @@ export function startJournal(window, host, experiments) {
     name.setAttribute('aria-label', texts.NEW_NAME);
     name.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') go.click();
-      if (event.key === 'Escape') name.blur();
+      if (event.key === 'Escape') giveKeysBack(name);
     });
     box.appendChild(name);
     const go = button(texts.RENAME_DO, () => {
@@ -380,12 +397,19 @@ export function startJournal(window, host, experiments) {
     return box;
   }
 
+  // From the keyboard, the focus goes along to the question's answers and back.
   function askFirst(b, question, yes, action) {
+    const focused = document.activeElement === b;
     const ask = element('span', 'confirm');
     ask.appendChild(element('span', '', question));
     ask.appendChild(button(yes, action, 'yes'));
-    ask.appendChild(button(texts.CLEAR_NO, () => { ask.replaceWith(b); }, 'no'));
+    const no = button(texts.CLEAR_NO, () => {
+      ask.replaceWith(b);
+      if (focused) b.focus();
+    }, 'no');
+    ask.appendChild(no);
     b.replaceWith(ask);
+    if (focused) no.focus();
   }
 
   const svgParser = new window.DOMParser();
@@ -430,8 +454,11 @@ export function startJournal(window, host, experiments) {
       const fields = store.fieldsOf(journal.undo.row);
       const line = element('p', 'undo', texts.runDeleted(journal.undo.index + 1, russianDate(fields.date), fields.time) + ' ');
       line.setAttribute('role', 'status');
-      line.appendChild(button(texts.UNDO, () => { journal.restore(); }, 'undo'));
+      const undoButton = line.appendChild(button(texts.UNDO, () => { journal.restore(); }, 'undo'));
       box.appendChild(line);
+      // Deleted from the keyboard: the way back has the focus.
+      if (journal.focusUndo) setTimeout(() => { undoButton.focus(); }, 0);
+      journal.focusUndo = false;
     }
     // A class's hundreds of runs: the table folded, made when opened.
     const count = journal.shown(kind).length;
@@ -447,14 +474,20 @@ export function startJournal(window, host, experiments) {
         if (fold.open && fold.children.length === 1) fold.appendChild(table(kind, means));
       });
       const summary = fold.firstChild;
-      summary.tabIndex = -1;
       summary.addEventListener('mousedown', (event) => { event.preventDefault(); });
       box.appendChild(fold);
     }
     drawing.then((svg) => {
       svgTexts[kind] = svg;
       const doc = svgParser.parseFromString(svg, 'image/svg+xml');
-      chart.appendChild(document.importNode(doc.documentElement, true));
+      const drawn = document.importNode(doc.documentElement, true);
+      // Its text alternative: the notebook table's means, sample by sample.
+      drawn.setAttribute('role', 'img');
+      drawn.setAttribute('aria-label', texts.chartOf(experiment.heading));
+      chart.appendChild(drawn);
+      means.then((values) => {
+        drawn.setAttribute('aria-label', texts.chartOf(experiment.heading, experiment.columns.slice(-values.length), values));
+      }).catch(() => {});
       showGlance();
       if (journal.onChart) journal.onChart(kind);
     }).catch((error) => {
@@ -575,7 +608,6 @@ export function startJournal(window, host, experiments) {
     bar.insertBefore(barField, document.getElementById('status'));
     const link = element('a', 'to-journal', texts.TO_JOURNAL);
     link.href = '#journal';
-    link.tabIndex = -1;
     link.addEventListener('mousedown', (event) => { event.preventDefault(); });
     link.addEventListener('click', (event) => {
       event.preventDefault();

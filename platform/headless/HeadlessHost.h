@@ -70,10 +70,22 @@ class HeadlessHost final : public host::HostLoop {
   const host::Framebuffer& framebuffer() const { return *framebuffer_; }
   std::size_t pendingEvents() const { return events_.size() - next_; }
   std::size_t framebufferChanges() const { return changes_; }
+  // Every text the console told, in order, and the virtual time it was told at.
+  struct ToldText {
+    double at;
+    host::ScreenText text;
+  };
+  const std::vector<ToldText>& toldTexts() const { return told_; }
+  // Called as each text is told, the framebuffer as it stands then.
+  void onText(std::function<void(const host::ScreenText&)> observer) { textObserver_ = std::move(observer); }
 
   // Host
   void connect(const host::Framebuffer& framebuffer, host::KeySink& keys) override;
   void framebufferChanged() override;
+  void screenTextChanged(const host::ScreenText& text) override {
+    told_.push_back({now_, text});
+    if (textObserver_) textObserver_(text);
+  }
   double readClock() override;
   bool wait(double seconds, bool endOnKeyDown) override;
   void idle() override;
@@ -121,6 +133,8 @@ class HeadlessHost final : public host::HostLoop {
   std::function<void(double)> observer_;
   const host::Framebuffer* framebuffer_ = nullptr;
   std::size_t changes_ = 0;
+  std::vector<ToldText> told_;
+  std::function<void(const host::ScreenText&)> textObserver_;
 };
 
 }  // namespace poplab::platform

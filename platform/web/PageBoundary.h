@@ -41,6 +41,9 @@ int poplab_picture_width();
 int poplab_picture_height();
 void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
 void poplab_set_title(const char* title, int titleSize);
+// Text the screen has just shown (host/ScreenText.h): whether it is a new screen's, the screen's
+// title (may be empty) and its lines, one a line.
+void poplab_screen_text(int newScreen, const char* title, int titleSize, const char* lines, int linesSize);
 // Once this program has returned, the page starts `program` afresh in its place, with the
 // hand-over record.
 void poplab_replace(const char* program, int programSize, const char* handover, int handoverSize);

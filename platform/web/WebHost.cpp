@@ -91,8 +91,16 @@ int WebHost::replaceWith(const std::string& path, const std::vector<std::string>
   // The page starts the next program once this one has returned.
   const std::string_view file = fileNameOf(path);
   const std::string handover = encodeHandover(next);
-  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(), static_cast<int>(handover.size()));
+  poplab_replace(file.data(), static_cast<int>(file.size()), handover.data(),
+                 static_cast<int>(handover.size()));
   return 0;
+}
+
+void WebHost::screenTextChanged(const host::ScreenText& text) {
+  std::string lines;
+  for (const std::string& line : text.lines) (lines += line) += '\n';
+  poplab_screen_text(text.newScreen ? 1 : 0, text.title.data(), static_cast<int>(text.title.size()),
+                     lines.data(), static_cast<int>(lines.size()));
 }
 
 void WebHost::finish(int status) {
@@ -108,8 +116,8 @@ EMSCRIPTEN_KEEPALIVE void poplab_picture_resized() {
   if (gHost) gHost->pictureResized();
 }
 
-EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize, int shift,
-                                         int ctrl, int alt, int meta, int altGraph, int rightAlt) {
+EMSCRIPTEN_KEEPALIVE int poplab_key_down(const char* code, int codeSize, const char* key, int keySize,
+                                         int shift, int ctrl, int alt, int meta, int altGraph, int rightAlt) {
   const DomModifiers mods{shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0, rightAlt != 0};
   const DomKeyDown down = pcKeysOfDomKeyDown(std::string_view(code, static_cast<std::size_t>(codeSize)),
                                              std::string_view(key, static_cast<std::size_t>(keySize)), mods);

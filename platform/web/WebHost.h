@@ -31,6 +31,8 @@ class WebHost final : public host::HostLoop {
   // The program has returned with `status`: unless it handed over, the page says the work is over.
   void finish(int status);
   std::vector<std::string> handedOverKeys() override { return handover_.keys; }
+  // Passed to the page's live region, for a screen reader.
+  void screenTextChanged(const host::ScreenText& text) override;
 
   // The page's canvas has a new size or was cleared: drawn anew at once, also while the program
   // sleeps.

@@ -41,6 +41,10 @@ mergeInto(LibraryManager.library, {
     Module.poplabImports.setTitle(UTF8ToString(title, titleSize));
   },
 
+  poplab_screen_text: function (newScreen, title, titleSize, lines, linesSize) {
+    Module.poplabImports.screenText(newScreen !== 0, UTF8ToString(title, titleSize), UTF8ToString(lines, linesSize));
+  },
+
   // Once this program has returned, the page starts the next one afresh, with the hand-over
   // record.
   poplab_replace: function (program, programSize, handover, handoverSize) {

@@ -50,13 +50,18 @@ export function pageUrl(hash = `clock=${CLOCK}`) {
 
 // The headless host's screens for the same keys: { name: {width, height, rgb} }, the desktop's
 // PNG of germpop's title, and for each size "WxH" in `sizes` the launcher and germpop's title
-// as the sharp bilinear scaler draws them at that size ("launcher@WxH").
+// as the sharp bilinear scaler draws them at that size ("launcher@WxH"); and in `said` what the
+// live region says on some of them: { name: { title, lines } }.
 export function expectedScreens(clock = CLOCK, sizes = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'poplab-expected-'));
   execFileSync(process.env.POPLAB_EXPECTED, [dir, String(clock), ...sizes]);
   const screens = {};
   for (const file of fs.readdirSync(dir)) {
     if (file.endsWith('.ppm')) screens[file.slice(0, -4)] = readPpm(path.join(dir, file));
+    if (file.endsWith('.txt')) {
+      const [title, ...lines] = fs.readFileSync(path.join(dir, file), 'utf8').split('\n');
+      (screens.said = screens.said || {})[file.slice(0, -4)] = { title, lines: lines.filter((l) => l) };
+    }
   }
   screens.desktopPng = fs.readFileSync(path.join(dir, 'germpop-title.png'));
   fs.rmSync(dir, { recursive: true });

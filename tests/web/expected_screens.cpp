@@ -1,14 +1,18 @@
 // The screens the page must show, drawn by the headless host for the same keys, for the browser
 // test: PPM files, and the desktop's PNG of one of them to compare the page's download with; and
 // for each size given, the launcher and germpop's title as the sharp bilinear scaler draws them
-// at that size, to compare the visible canvas with.
+// at that size, to compare the visible canvas with; and what the page's live region says on
+// some of them (a .txt file: the screen's title, then its lines since it appeared).
 //
 //   page_expected OUT_DIR CLOCK [WIDTHxHEIGHT...]
 //   (CLOCK: the programs' first clock reading, seconds since midnight)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lab/RunProgram.h"
 #include "platform/SharpScaler.h"
@@ -38,6 +42,26 @@ host::Framebuffer waitingScreen(const char* module, Program program) {
   console::Console con(host, module);
   host.run(con, [&] { return program(con); });
   return con.screen.framebuffer();
+}
+
+// The text told since the last new screen of a flow: its title on the first line, then the lines.
+bool writeSaid(const std::string& path, const char* module,
+               const std::function<host::ProgramEnd(console::Console&)>& program,
+               const std::vector<std::pair<double, std::string>>& keys, double clock) {
+  std::vector<host::ScreenText> told;
+  wintest::headlessScreen(
+      module, program, keys,
+      [&](platform::HeadlessHost& h) { h.onText([&](const host::ScreenText& t) { told.push_back(t); }); },
+      clock);
+  std::string text;
+  for (const host::ScreenText& t : told) {
+    if (t.newScreen) text = t.title + "\n";
+    for (const std::string& line : t.lines) text += line + "\n";
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  return !out.fail();
 }
 
 platform::RgbImage scaled(const host::Framebuffer& fb, int width, int height) {
@@ -73,7 +97,12 @@ int main(int argc, char** argv) {
       writePpm(
           dir + "/fleapop-chart.ppm",
           wintest::headlessScreen("FLEAPOP1", fleapop, {{2.0, " "}, {60.0, "a"}, {61.0, " "}}, {}, clock)) &&
-      writePpm(dir + "/germpop-title.ppm", germpopTitle);
+      writePpm(dir + "/germpop-title.ppm", germpopTitle) &&
+      writeSaid(dir + "/launcher.txt", "START", launcher, {}, clock) &&
+      writeSaid(dir + "/fleapop-title.txt", "FLEAPOP1", fleapop, {}, clock) &&
+      writeSaid(dir + "/fleapop-memo.txt", "FLEAPOP1", fleapop, {{2.0, " "}}, clock) &&
+      writeSaid(dir + "/fleapop-chart.txt", "FLEAPOP1", fleapop, {{2.0, " "}, {60.0, "a"}, {61.0, " "}},
+                clock);
   // The desktop's PNG of germpop's title, as PrintScreen saves it.
   platform::HeadlessHost host;
   console::Console con(host, "GERMPOP1");

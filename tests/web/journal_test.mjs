@@ -83,7 +83,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   // The pupil names herself; Enter gives the keys back to the program.
   await page.locator('#journal-pupil').fill('Иванова Маша');
   await page.keyboard.press('Enter');
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById("picture")), true);
   assert.equal(await page.inputValue('#bar-pupil'), 'Иванова Маша');
 
   // fleapop: the title, the memo, then two runs, each pause cut short by Shift.
@@ -142,7 +142,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   const csv = fs.readFileSync(await file.path());
   assert.deepEqual(csv, journalExpected(['csv', 'daphnia'], rows.join('\n') + '\n'));
   // A button clicked keeps no focus: the next space bar is the program's.
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById('picture')), true);
 
   // "Добавить из файлов…": a key typed while the dialog is open still reaches the program.
   await page.keyboard.press('2');
@@ -178,7 +178,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   assert.ok(shown.lines.includes('Добавлено опытов: 3, уже были в журнале: 2 (файлов: 2).'), shown.lines.join('\n'));
   assert.ok(shown.lines.some((l) => /^«оценки\.csv»: это не журнал опытов \(строка \d+: .+\); журнал не изменён\.$/.test(l)), shown.lines.join('\n'));
   assert.equal(await page.evaluate(() => window.injected === undefined && !document.querySelector('#journal img')), true);
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById('picture')), true);
 
   // "Очистить журнал" asks first; "Отмена" keeps everything.
   await clickButton(page, 'Очистить журнал');
@@ -291,7 +291,7 @@ test('corrections: a run deleted from its row and put back, one experiment clear
   await waitFor(page, () => document.querySelector('#journal .part[data-kind="daphnia"] h3').textContent.endsWith('опытов 2'), null, 'the part redrawn');
   assert.equal(await page.locator('#journal .part[data-kind="daphnia"] .undo').textContent(),
                'Опыт № 2 (23.12.2026 10:02:00) удалён. Вернуть');
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await page.evaluate(() => document.activeElement === document.getElementById("picture")), true);
   await partButton(page, 'daphnia', 'undo').click();
   assert.deepEqual(await rowsOf(page, 'daphnia'), daphnia);
   assert.equal(await page.locator('#journal .undo').count(), 0);

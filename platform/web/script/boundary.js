@@ -157,6 +157,8 @@ export function imports(host) {
     presentPicture: (heap, rgba, width, height, firstRow, rowCount) =>  // poplab_present_picture
       host.presentPicture(heap, rgba, width, height, firstRow, rowCount),
     setTitle: (title) => host.setTitle(title),                    // poplab_set_title
+    screenText: (newScreen, title, lines) =>                       // poplab_screen_text
+      host.screenText(newScreen, title, lines.split('\n').filter((line) => line)),
     replace: (program, handover) => host.replace(program, handover),  // poplab_replace
     end: (status) => host.end(status),                            // poplab_end
     journalKeep: (experiment, row) => host.journalKeep(experiment, row),  // poplab_journal_keep

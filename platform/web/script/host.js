@@ -11,7 +11,9 @@ import { showUnsupported } from './message.js';
 import { createPicture } from './picture.js';
 import { createPrograms } from './programs.js';
 import { createScreenshots } from './screenshot.js';
+import { createScreenText } from './screenText.js';
 import { createSleeper, timeOfDay } from './time.js';
+import * as texts from './texts.js';
 import { createTouchKeys } from './touchKeys.js';
 
 // `contexts`: the canvases' 2D contexts the support check made. `lab`: the programs (file, and
@@ -41,6 +43,12 @@ export function startHost(window, contexts, lab) {
     firstPresentAt: 0, lastPresentAt: 0, onPresent: null,
   };
   window.poplab = page;
+
+  const screenText = createScreenText({
+    document, picture, region: element('said'), untitled: () => document.title,
+  });
+  page.say = screenText.say;
+  page.sayAfterNext = screenText.sayAfterNext;
 
   const sleeper = createSleeper(page);
   const pictures = createPicture(page, {
@@ -74,9 +82,15 @@ export function startHost(window, contexts, lab) {
     pictureWidth: () => page.pictureWidth,
     pictureHeight: () => page.pictureHeight,
     setTitle: (title) => { document.title = title; },
+    screenText: screenText.told,
     replace: (name, handover) => programs.replace(name, handover),
     end: () => programs.end(),
-    journalKeep: (experiment, row) => { if (page.journal) page.journal.keep(experiment, row); },
+    // The kept run is said to a screen reader in the journal's own words, after the screen's.
+    journalKeep: (experiment, row) => {
+      if (!page.journal) return;
+      const said = page.journal.keep(experiment, row);
+      screenText.sayAfterNext(said || texts.RUN_KEPT);
+    },
     journalWho: () => (page.journal ? page.journal.who() : '\n'),
   };
   const imports = boundary.imports(host);
@@ -84,7 +98,7 @@ export function startHost(window, contexts, lab) {
   const programs = createPrograms({
     window, page, imports,
     programs: lab.programs, firstProgram: lab.firstProgram, handoverVariable: lab.handoverVariable,
-    elements: { screen, bar, endPanel: element('end'), again: element('again') },
+    elements: { screen, bar, picture, endPanel: element('end'), again: element('again') },
     host: {
       showKeys: (set) => touch.show(set),
       programReady: () => queue.programReady(),
@@ -105,7 +119,12 @@ export function startHost(window, contexts, lab) {
     saveScreenshot: () => screenshots.save(),
     defer: (f) => queueMicrotask(f),
   });
+  // The program's keys are typed on its picture, or with nothing of the page in focus; a focused
+  // control of the page takes its own (Enter, the space bar, arrows).
+  const active = () => document.activeElement;
   listen(window, createKeyboard({
+    forProgram: () => !active() || active() === picture || active() === document.body ||
+      active() === document.documentElement,
     keyDown: queue.keyDown,
     saveScreenshot: () => screenshots.save(),
     // The board view of the journal's chart takes the keys while it is shown.
@@ -113,7 +132,8 @@ export function startHost(window, contexts, lab) {
     isRunning: () => page.instance !== null,
   }));
 
-  // The bar's controls keep no focus: the keys stay the program's.
+  // The bar's controls take no focus from a pointer: the keys stay the program's. From the
+  // keyboard (Tab) they take it, as every control does.
   const control = (id, action) => {
     const b = element(id);
     b.addEventListener('mousedown', (event) => { event.preventDefault(); });
@@ -124,6 +144,7 @@ export function startHost(window, contexts, lab) {
   control('fullscreen', () => { toggleFullscreen(document); });
 
   layout.update();
+  picture.focus({ preventScroll: true });
   programs.start(lab.firstProgram, '');
   return { page, imports };
 }

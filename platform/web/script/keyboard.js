@@ -3,8 +3,10 @@
 // an input method left alone. Listens on the window, before anything else on the page.
 
 // `keyDown(k)` (the queue's): whether the browser is to leave the key alone; `isRunning()`:
-// whether a program shows something to save.
-export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning }) {
+// whether a program shows something to save; `forProgram()`: whether the focus is where the
+// program's keys are typed (else a control of the page has it and takes the key). Tab is
+// never the program's: it moves the focus from the picture to the page's controls.
+export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning, forProgram = () => true }) {
   let altLeft = false, altRight = false, printDown = false;
 
   function keyOf(event) {
@@ -21,7 +23,8 @@ export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning }) 
       if (event.code === 'AltLeft') altLeft = true;
       if (event.code === 'AltRight') altRight = true;
       if (event.code === 'PrintScreen') printDown = true;
-      if (isEnded() || event.isComposing || isTextField(event.target)) return;
+      if (isEnded() || event.isComposing || !forProgram() || isTextField(event.target)) return;
+      if (event.code === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
       if (keyDown(keyOf(event))) event.preventDefault();
     },
 

@@ -66,6 +66,7 @@ export function createPrograms(options) {
     endPanel.style.display = 'flex';
     endedAt = window.performance.now();
     again.focus();
+    if (page.say) page.say(texts.WORK_ENDED);
   }
 
   let endedAt = 0;
@@ -75,6 +76,7 @@ export function createPrograms(options) {
     endPanel.style.display = 'none';
     screen.style.display = '';
     host.layout();
+    if (options.elements.picture) options.elements.picture.focus({ preventScroll: true });
     start(firstProgram, '');
   });
 

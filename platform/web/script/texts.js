@@ -25,6 +25,9 @@ export function notStarted(error) {
 // --- The page's title once the work is over.
 export var WORK_ENDED = 'Работа окончена';
 
+// --- Said to a screen reader once a finished run is in the journal.
+export var RUN_KEPT = 'Опыт записан в журнал';
+
 // --- The bar's status line after a screenshot.
 export function screenshotGiven(fileName) {
   return 'снимок передан браузеру: ' + fileName;
@@ -119,6 +122,12 @@ export function runsOf(heading, count) {
 }
 export function tableOfRuns(count) {
   return 'Таблица опытов (' + count + ')';
+}
+// The chart's text alternative: what it shows, and the mean of each sample.
+export function chartOf(heading, columns, means) {
+  var text = 'График класса: ' + heading;
+  if (means) text += '; средние: ' + means.map(function (m, i) { return columns[i] + ' — ' + m; }).join(', ');
+  return text;
 }
 export function chartNotDrawn(error) {
   return 'График не удалось нарисовать: ' + error;

@@ -42,7 +42,6 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     keySets[set].forEach(([code, key, label]) => {
       const b = document.createElement('button');
       b.type = 'button';
-      b.tabIndex = -1;
       b.textContent = label;
       b.dataset.code = code;
       b.addEventListener('pointerdown', (event) => {
@@ -55,7 +54,12 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
       b.addEventListener('pointerup', up);
       b.addEventListener('pointercancel', up);
       b.addEventListener('pointerleave', up);
-      b.addEventListener('click', (event) => { event.preventDefault(); });
+      // Tapped, the key went at pointerdown; pressed from the keyboard (Enter, the space bar on
+      // the focused button), it goes now.
+      b.addEventListener('click', (event) => {
+        event.preventDefault();
+        if (event.detail === 0) keyDown(tappedKey(code, key));
+      });
       keysBox.appendChild(b);
     });
   }

@@ -145,3 +145,37 @@ test('the keyboard\'s events: the right Alt alone, PrintScreen seen only going u
   assert.equal(downs.length, count);
   assert.equal(shots, 1);
 });
+
+test('the program\'s keys are typed on its picture: Tab and a focused control\'s keys stay the page\'s', () => {
+  const downs = [];
+  let onPicture = true;
+  const keyboard = createKeyboard({
+    keyDown: (k) => { downs.push(k.code); return true; },
+    saveScreenshot: () => {}, isEnded: () => false, isRunning: () => true,
+    forProgram: () => onPicture,
+  });
+  const event = (code, extra = {}) => {
+    const e = { code, key: code, repeat: false, shiftKey: false, ctrlKey: false, altKey: false, metaKey: false,
+                isComposing: false, prevented: false, ...extra };
+    e.preventDefault = () => { e.prevented = true; };
+    return e;
+  };
+  const cases = [
+    // [focus on the picture, the event, reaches the program]
+    [true, event('Space'), true],
+    [true, event('Enter'), true],
+    [true, event('Tab'), false],
+    [true, event('Tab', { shiftKey: true }), false],
+    [false, event('Enter'), false],
+    [false, event('Space'), false],
+    [false, event('ArrowDown'), false],
+  ];
+  for (const [picture, e, reaches] of cases) {
+    onPicture = picture;
+    downs.length = 0;
+    keyboard.keydown(e);
+    const what = `${e.code}${e.shiftKey ? ' with Shift' : ''}, picture focused: ${picture}`;
+    assert.deepEqual(downs, reaches ? [e.code] : [], what);
+    assert.equal(e.prevented, reaches, what);
+  }
+});
