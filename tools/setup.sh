@@ -18,7 +18,8 @@ case "$what" in
   test)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm xfonts-base libxtst-dev
                dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
-               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base)
+               desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base
+               poppler-utils)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten esbuild lintian rpmlint) ;;
   *)
