@@ -103,22 +103,29 @@ TEST_F(ScreenReaderSetting, SaysNothingOnStderr) {
 host::ScreenText screen(std::vector<std::string> lines) { return {true, lines.front(), std::move(lines)}; }
 host::ScreenText lines(std::vector<std::string> lines) { return {false, "", std::move(lines)}; }
 
-// The client's address for one test, then back as it was.
-class SpeechAddress {
+// A variable of the client's for one test, then back as it was.
+class ClientSetting {
  public:
-  explicit SpeechAddress(const std::string& address) {
-    if (const char* old = std::getenv("SPEECHD_ADDRESS")) old_ = old;
-    setenv("SPEECHD_ADDRESS", address.c_str(), 1);
+  ClientSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
   }
-  ~SpeechAddress() {
+  ~ClientSetting() {
     if (old_.empty())
-      unsetenv("SPEECHD_ADDRESS");
+      unsetenv(name_);
     else
-      setenv("SPEECHD_ADDRESS", old_.c_str(), 1);
+      setenv(name_, old_.c_str(), 1);
   }
 
  private:
+  const char* name_;
   std::string old_;
+};
+
+// The client's address for one test.
+class SpeechAddress : public ClientSetting {
+ public:
+  explicit SpeechAddress(const std::string& address) : ClientSetting("SPEECHD_ADDRESS", address) {}
 };
 
 TEST(Speech, ARealServerSaysEachScreenAndItsLinesInRussian) {
@@ -165,6 +172,10 @@ TEST(Speech, NothingIsSaidUnlessWanted) {
 // No service, one that refuses, one that dies between two screens: the program goes on as
 // before (this process does not ignore SIGPIPE), and speaks again once the service is back.
 TEST(Speech, ALostOrAbsentServiceIsNoFault) {
+  // The client starts a service of its own where none answers; one started on the test's
+  // address while the test's server is away would keep the connection to itself, with the
+  // system's voices, and the test's server would hear nothing after its return.
+  ClientSetting noneStarted("SPEECHD_CMD", "/bin/false");
   SpeechServer server;
   {
     SpeechAddress address("unix_socket:" + server.folder() + "/none.sock");
