@@ -179,11 +179,6 @@ test(`the journal's controls in ${ENGINE}`, async () => {
   await tab.evaluate(keepScreenshots);
   await waitForScreen(tab, expected.launcher, 10, `${ENGINE}: the launcher`);
   const row = (minute, step) => `2026-12-23;10:0${minute}:00;без имени;;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
-  // The runs of the whole lab above may be in this browser's storage: a journal of these only.
-  await tab.evaluate((rows) => {
-    window.poplab.journal.clear();
-    rows.forEach((r, i) => window.poplab.journal.keep(i < 3 ? 'daphnia' : 'microbes', r));
-  }, [row(1, 3), row(2, 4), row(3, 5), row(4, 6)]);
   const settled = async (what, predicate) => {
     for (let i = 0; i < 100; ++i) {
       if (await tab.evaluate(predicate)) return;
@@ -191,6 +186,13 @@ test(`the journal's controls in ${ENGINE}`, async () => {
     }
     throw new Error(`${ENGINE}: ${what}`);
   };
+  // The journal is set up once the first picture is shown.
+  await settled('the journal', () => !!(window.poplab && window.poplab.journal));
+  // The runs of the whole lab above may be in this browser's storage: a journal of these only.
+  await tab.evaluate((rows) => {
+    window.poplab.journal.clear();
+    rows.forEach((r, i) => window.poplab.journal.keep(i < 3 ? 'daphnia' : 'microbes', r));
+  }, [row(1, 3), row(2, 4), row(3, 5), row(4, 6)]);
   await settled('the charts', () => document.querySelectorAll('#journal .chart svg').length === 2);
   const rows = () => tab.evaluate(() => window.poplab.journal.rows.daphnia.slice());
   assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), 'опыт записан в журнал: Бактерии, опыт 1');

@@ -34,6 +34,8 @@ async function openLab(context) {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('request', (r) => { if (!r.url().startsWith('file:') && !r.url().startsWith('data:') && !r.url().startsWith('blob:')) errors.push('fetched ' + r.url()); });
   await page.goto(pageUrl());
+  // The journal is set up once the program's first picture is shown.
+  await page.waitForFunction(() => !!(window.poplab && window.poplab.journal), null, { timeout: 30000, polling: 50 });
   return { page, errors };
 }
 
