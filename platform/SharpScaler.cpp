@@ -164,15 +164,18 @@ void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
   lastRows_ = rows_;
   lastPixels_.assign(fb.pixels.begin(),
                      fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
+  lastFramebuffer_ = &fb;
+  lastStamp_ = fb.stamp;
 }
 
 const SharpScaler::Change& SharpScaler::changeOf(int y) {
   Change& c = changes_[static_cast<std::size_t>(y)];
   if (c.left >= 0) return c;
+  c.left = c.right = 0;
+  if (nowStamps_ && nowStamps_[y] <= lastStamp_) return c;
   const std::size_t at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
   const std::uint8_t* now = nowPixels_ + at;
   const std::uint8_t* old = lastPixels_.data() + at;
-  c.left = c.right = 0;
   if (std::memcmp(now, old, host::Framebuffer::kWidth) == 0) return c;
   int left = 0, right = host::Framebuffer::kWidth;
   while (now[left] == old[left]) ++left;
@@ -224,6 +227,9 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
   if (sameRows) {
     nowPixels_ = now;
     changes_.assign(static_cast<std::size_t>(fb.height), Change{});
+    // Stamps count up from the picture shown last; one that went back is another drawing.
+    if (followStamps_ && &fb == lastFramebuffer_ && lastStamp_ != 0 && fb.stamp >= lastStamp_)
+      nowStamps_ = fb.rowStamps.data();
   }
   cachedRow_[0] = cachedRow_[1] = -1;
   lastSlot_ = -1;
@@ -287,6 +293,9 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
     lastPixels_.assign(fb.pixels.begin(), fb.pixels.begin() + shown);
   }
   nowPixels_ = nullptr;
+  nowStamps_ = nullptr;
+  lastFramebuffer_ = &fb;
+  lastStamp_ = fb.stamp;
   return bands;
 }
 
