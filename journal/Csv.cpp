@@ -1,5 +1,6 @@
 #include "journal/Csv.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "journal/Names.h"
@@ -8,40 +9,55 @@ namespace poplab::journal {
 
 namespace {
 
+constexpr std::string_view kDateColumn = "Дата", kTimeColumn = "Время", kPupilColumn = "Ученик",
+                           kComputerColumn = "Компьютер";
+constexpr const char* kHeaderStart = "Дата;Время;Ученик;Компьютер;…";
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
-// The fields of one line: ";" between them, a field in double quotes may hold ";" and "".
-std::vector<std::string> fieldsOf(std::string_view line) {
-  std::vector<std::string> fields;
-  std::string field;
+// The fields of one line into `fields` (its strings reused): ";" between them, a field in
+// double quotes may hold ";" and "".
+void fieldsOf(std::string_view line, std::vector<std::string>& fields) {
+  std::size_t n = 0;
+  auto next = [&]() -> std::string& {
+    if (n == fields.size()) fields.emplace_back();
+    std::string& f = fields[n++];
+    f.clear();
+    return f;
+  };
+  std::string* field = &next();
   bool quoted = false;
+  auto finish = [&] {
+    const std::string_view t = trimmed(*field);
+    if (t.size() != field->size()) *field = std::string(t);
+  };
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (quoted) {
       if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
+        *field += '"';
         ++i;
       } else if (c == '"') {
         quoted = false;
       } else {
-        field += c;
+        *field += c;
       }
-    } else if (c == '"' && trimmed(field).empty()) {
-      field.clear();
+    } else if (c == '"' && trimmed(*field).empty()) {
+      field->clear();
       quoted = true;
     } else if (c == ';') {
-      fields.push_back(std::string(trimmed(field)));
-      field.clear();
+      finish();
+      field = &next();
     } else {
-      field += c;
+      *field += c;
     }
   }
-  fields.push_back(std::string(trimmed(field)));
-  return fields;
+  finish();
+  fields.resize(n);
 }
 
 // A whole number of at most `maxDigits` digits and nothing else.
@@ -54,12 +70,12 @@ std::optional<int> wholeNumber(std::string_view s, int maxDigits) {
   return value;
 }
 
-// Splits "a<sep>b<sep>c" into exactly `parts` whole numbers.
-bool numbersOf(std::string_view s, char sep, int parts, int* out, int maxDigits) {
+// Splits "a<sep>b<sep>c" into exactly `parts` whole numbers of at most `maxDigits[i]` digits.
+bool numbersOf(std::string_view s, char sep, int parts, int* out, const int* maxDigits) {
   for (int i = 0; i < parts; ++i) {
     const std::size_t at = i + 1 < parts ? s.find(sep) : s.size();
     if (at == std::string_view::npos) return false;
-    const auto n = wholeNumber(s.substr(0, at), maxDigits);
+    const auto n = wholeNumber(s.substr(0, at), maxDigits[i]);
     if (!n) return false;
     out[i] = *n;
     s.remove_prefix(std::min(s.size(), at + 1));
@@ -69,15 +85,25 @@ bool numbersOf(std::string_view s, char sep, int parts, int* out, int maxDigits)
 
 bool validDate(int year, int month, int day) {
   static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return year >= 1900 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return year >= 1900 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= days[month - 1] - (month == 2 && !leap ? 1 : 0);
 }
 
-// "23.12.2026" (as written here and by a Russian spreadsheet) or "2026-12-23".
+// "2026-12-23" (as written here), "23.12.2026" or "23.12.26" (as a Russian spreadsheet saves a
+// date; a two-digit year is this century's).
 bool readDate(std::string_view s, Stamp& at) {
   int p[3];
-  if (s.find('.') != std::string_view::npos && numbersOf(s, '.', 3, p, 4) && p[2] >= 1000) {
+  static const int russian[] = {2, 2, 4}, iso[] = {4, 2, 2};
+  if (s.find('.') != std::string_view::npos && numbersOf(s, '.', 3, p, russian)) {
+    const std::size_t yearDigits = s.size() - s.rfind('.') - 1;
+    if (yearDigits == 2) {
+      p[2] += 2000;
+    } else if (yearDigits != 4) {
+      return false;
+    }
     at.day = p[0], at.month = p[1], at.year = p[2];
-  } else if (s.find('-') != std::string_view::npos && numbersOf(s, '-', 3, p, 4) && p[0] >= 1000) {
+  } else if (s.find('-') != std::string_view::npos && numbersOf(s, '-', 3, p, iso) && p[0] >= 1000) {
     at.year = p[0], at.month = p[1], at.day = p[2];
   } else {
     return false;
@@ -88,40 +114,135 @@ bool readDate(std::string_view s, Stamp& at) {
 // "17:46:01", or "17:46" as a spreadsheet may save it.
 bool readTime(std::string_view s, Stamp& at) {
   int p[3] = {0, 0, 0};
+  static const int digits[] = {2, 2, 2};
   const bool withSeconds = s.find(':') != s.rfind(':');
-  if (!numbersOf(s, ':', withSeconds ? 3 : 2, p, 2)) return false;
+  if (!numbersOf(s, ':', withSeconds ? 3 : 2, p, digits)) return false;
   at.hour = p[0], at.minute = p[1], at.second = p[2];
   return at.hour <= 23 && at.minute <= 59 && at.second <= 59;
 }
 
-std::optional<Run> runOf(const std::vector<std::string>& f) {
-  if (f.size() < 2 + static_cast<std::size_t>(kSamples)) return std::nullopt;
+// The shortest part of `s` to show in a message: its first 40 bytes, cut at a character.
+std::string shown(std::string_view s) {
+  if (s.size() <= 40) return std::string(s);
+  std::size_t end = 40;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return std::string(s.substr(0, end)) + "…";
+}
+
+std::string quotedName(std::string_view what, std::string_view s) {
+  return std::string(what) + " «" + shown(s) + "»";
+}
+
+// A run from the fields of a line (strings, or views of an unquoted line).
+template <class Fields>
+std::optional<Run> runOf(const Columns& c, const Fields& f, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<Run> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (std::all_of(f.begin(), f.end(), [](const auto& s) { return s.empty(); })) return fail("");
+  if (f.size() < c.fewest)
+    return fail("не хватает столбцов: " + std::to_string(f.size()) + " из " + std::to_string(c.fewest));
   Run run;
-  if (!readDate(f[0], run.at) || !readTime(f[1], run.at)) return std::nullopt;
-  for (int i = 0; i < kSamples; ++i) {
-    const auto n = wholeNumber(f[2 + static_cast<std::size_t>(i)], 4);
-    if (!n) return std::nullopt;
-    run.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(*n);
+  const std::string_view date = f[static_cast<std::size_t>(c.date)];
+  if (!readDate(date, run.at)) return fail(quotedName("не дата", date));
+  const std::string_view time = f[static_cast<std::size_t>(c.time)];
+  if (!readTime(time, run.at)) return fail(quotedName("не время", time));
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    const std::string_view cell = f[static_cast<std::size_t>(c.samples[i])];
+    const auto n = wholeNumber(cell, 4);
+    if (!n) return fail(quotedName("не число", cell) + " (столбец " + std::to_string(c.samples[i] + 1) + ")");
+    run.counts[i] = static_cast<std::int16_t>(*n);
   }
+  if (c.pupil >= 0) run.pupil = std::string(f[static_cast<std::size_t>(c.pupil)]);
+  if (run.pupil.empty()) run.pupil = kNoName;
+  if (c.computer >= 0) run.computer = std::string(f[static_cast<std::size_t>(c.computer)]);
   return run;
 }
 
-std::optional<Experiment> headerOf(const std::vector<std::string>& f) {
-  for (const Experiment e : {Experiment::Daphnia, Experiment::Microbes}) {
-    const std::vector<std::string> expected = fieldsOf(headerRow(e));
-    if (f.size() < expected.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < expected.size() && same; ++i) same = f[i] == expected[i];
-    if (same) return e;
+// The columns of a header row of `experiment`: a date, a time and the 20 samples at least.
+std::optional<Columns> columnsOf(Experiment experiment, const std::vector<std::string>& f) {
+  Columns c;
+  c.samples.fill(-1);
+  const std::string word(namesOf(experiment).sampleWord);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const std::string& name = f[i];
+    const int at = static_cast<int>(i);
+    if (name == kDateColumn && c.date < 0) c.date = at;
+    if (name == kTimeColumn && c.time < 0) c.time = at;
+    if (name == kPupilColumn && c.pupil < 0) c.pupil = at;
+    if (name == kComputerColumn && c.computer < 0) c.computer = at;
+    if (name.size() > word.size() + 1 && name.compare(0, word.size() + 1, word + " ") == 0) {
+      const auto n = wholeNumber(std::string_view(name).substr(word.size() + 1), 2);
+      if (n && *n >= 1 && *n <= kSamples && c.samples[static_cast<std::size_t>(*n - 1)] < 0)
+        c.samples[static_cast<std::size_t>(*n - 1)] = at;
+    }
   }
-  return std::nullopt;
+  if (c.date < 0 || c.time < 0) return std::nullopt;
+  int last = std::max({c.date, c.time, c.pupil, c.computer});
+  for (const int s : c.samples) {
+    if (s < 0) return std::nullopt;
+    last = std::max(last, s);
+  }
+  c.fewest = static_cast<std::size_t>(last) + 1;
+  return c;
+}
+
+// The layouts written here, with the names and before them, to tell a run that stands before
+// any header.
+Columns plainColumns(bool withNames) {
+  Columns c;
+  const int first = withNames ? 4 : 2;
+  c.date = 0, c.time = 1;
+  if (withNames) c.pupil = 2, c.computer = 3;
+  for (int i = 0; i < kSamples; ++i) c.samples[static_cast<std::size_t>(i)] = first + i;
+  c.fewest = static_cast<std::size_t>(first + kSamples);
+  return c;
+}
+
+// A name as one field: no line ends or tabs; quoted when it holds ";" or quotes or blanks at
+// either end (which reading would drop).
+std::string nameField(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  const bool quote =
+      s.find_first_of(";\"") != std::string::npos || (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+  if (!quote) return s;
+  std::string q = "\"";
+  for (const char c : s) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+// `value` in `width` digits with leading zeros (the last `width` digits of a larger one).
+void appendDigits(std::string& text, int value, int width) {
+  const std::size_t at = text.size();
+  text.resize(at + static_cast<std::size_t>(width));
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+}
+
+// The next line of `text` from `at`; `at` moves past its end ("\r\n", "\n" or "\r").
+std::string_view nextLine(std::string_view text, std::size_t& at) {
+  const std::size_t from = at;
+  std::size_t end = text.find_first_of("\r\n", from);
+  if (end == std::string_view::npos) {
+    at = text.size();
+    return text.substr(from);
+  }
+  at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  return text.substr(from, end - from);
 }
 
 }  // namespace
 
 std::string headerRow(Experiment experiment) {
   const ExperimentNames& names = namesOf(experiment);
-  std::string row = "Дата;Время";
+  std::string row = std::string(kDateColumn) + ";" + std::string(kTimeColumn) + ";" +
+                    std::string(kPupilColumn) + ";" + std::string(kComputerColumn);
   for (int n = 1; n <= kSamples; ++n) {
     row += ';';
     row += names.sampleWord;
@@ -131,23 +252,23 @@ std::string headerRow(Experiment experiment) {
   return row;
 }
 
-namespace {
-// `value` in `width` digits with leading zeros (the last `width` digits of a larger one).
-void appendDigits(std::string& text, int value, int width) {
-  const std::size_t at = text.size();
-  text.resize(at + static_cast<std::size_t>(width));
-  for (int i = width - 1; i >= 0; --i, value /= 10)
-    text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-}
-}  // namespace
-
-std::string dateText(const Stamp& at) {
+std::string isoDate(const Date& date) {
   std::string text;
-  appendDigits(text, at.day, 2);
+  appendDigits(text, date.year, 4);
+  text += '-';
+  appendDigits(text, date.month, 2);
+  text += '-';
+  appendDigits(text, date.day, 2);
+  return text;
+}
+
+std::string russianDate(const Date& date) {
+  std::string text;
+  appendDigits(text, date.day, 2);
   text += '.';
-  appendDigits(text, at.month, 2);
+  appendDigits(text, date.month, 2);
   text += '.';
-  appendDigits(text, at.year, 4);
+  appendDigits(text, date.year, 4);
   return text;
 }
 
@@ -162,7 +283,9 @@ std::string timeText(const Stamp& at) {
 }
 
 std::string runRow(const Run& run) {
-  std::string row = dateText(run.at) + ";" + timeText(run.at);
+  std::string row = isoDate(dateOf(run.at)) + ";" + timeText(run.at) + ";" +
+                    nameField(run.pupil.empty() ? kNoName : std::string_view(run.pupil)) + ";" +
+                    nameField(run.computer);
   for (const std::int16_t count : run.counts) {
     row += ';';
     row += std::to_string(count);
@@ -181,40 +304,163 @@ std::string journalText(Experiment experiment, const std::vector<Run>& runs) {
   return text;
 }
 
-ReadJournal readJournal(std::string_view text) {
+std::string problemText(const LineProblem& problem) {
+  return "строка " + std::to_string(problem.line) + ": " + problem.what;
+}
+
+namespace {
+
+// The header's part; `at` ends past the header row, `line` is the row's number after it.
+ReadJournal headOf(std::string_view text, std::size_t& at, int& line) {
   ReadJournal read;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  const std::size_t firstEnd = text.find_first_of("\r\n");
-  if (firstEnd != std::string_view::npos) {
+  at = 0;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) at = kByteOrderMark.size();
+  const std::size_t firstEnd = text.find_first_of("\r\n", at);
+  if (firstEnd != std::string_view::npos)
     read.lineEnd = text.compare(firstEnd, 2, "\r\n") == 0 ? "\r\n" : std::string(1, text[firstEnd]);
-  }
   read.endsWithLineEnd = text.empty() || text.back() == '\n' || text.back() == '\r';
-  while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    } else if (text.compare(end, 2, "\r\n") == 0) {
-      ++end;
+  const Columns plain = plainColumns(false), named = plainColumns(true);
+  std::vector<std::string> fields;
+  for (line = 1; at < text.size(); ++line) {
+    fieldsOf(nextLine(text, at), fields);
+    // Before the header nothing may read as a run: that would be another kind of table.
+    if (runOf(plain, fields, nullptr) || runOf(named, fields, nullptr)) {
+      read.problems = {{line, std::string("опыт до строки заголовка (") + kHeaderStart + ")"}};
+      return read;
     }
-    text.remove_prefix(std::min(text.size(), end + 1));
-    if (trimmed(line).empty()) continue;
-    const std::vector<std::string> fields = fieldsOf(line);
-    if (!read.experiment) {
-      // Before the header nothing may read as a run: that would be another kind of table.
-      if (runOf(fields)) return {};
-      read.experiment = headerOf(fields);
-      continue;
+    for (const Experiment e : {Experiment::Daphnia, Experiment::Microbes}) {
+      if (const auto columns = columnsOf(e, fields)) {
+        read.experiment = e;
+        read.columns = *columns;
+        ++line;
+        return read;
+      }
     }
-    if (auto run = runOf(fields)) read.runs.push_back(*run);
   }
-  if (!read.experiment) return {};
+  read.problems = {{1, std::string("нет строки заголовка журнала (") + kHeaderStart + ")"}};
   return read;
+}
+
+}  // namespace
+
+ReadJournal readJournalHead(std::string_view head, std::size_t* bodyStart) {
+  std::size_t at = 0;
+  int line = 0;
+  ReadJournal read = headOf(head, at, line);
+  if (bodyStart) *bodyStart = at;
+  return read;
+}
+
+std::optional<Run> readRow(const Columns& columns, std::string_view line, std::string* why) {
+  if (line.find('"') == std::string_view::npos) {
+    // No quotes (as this program writes rows): the fields are parts of the line itself.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    for (std::size_t from = 0;;) {
+      const std::size_t at = line.find(';', from);
+      views.push_back(
+          trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+      if (at == std::string_view::npos) break;
+      from = at + 1;
+    }
+    return runOf(columns, views, why);
+  }
+  thread_local std::vector<std::string> fields;
+  fieldsOf(line, fields);
+  return runOf(columns, fields, why);
+}
+
+bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts) {
+  if (line.find('"') != std::string_view::npos) {
+    const auto run = readRow(columns, line);
+    if (run) counts = run->counts;
+    return run.has_value();
+  }
+  thread_local std::vector<std::string_view> views;
+  views.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t at = line.find(';', from);
+    views.push_back(
+        trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
+  if (views.size() < columns.fewest) return false;
+  Stamp at;
+  if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
+      !readTime(views[static_cast<std::size_t>(columns.time)], at))
+    return false;
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
+    if (!n) return false;
+    counts[i] = static_cast<std::int16_t>(*n);
+  }
+  return true;
+}
+
+std::optional<Date> readRowDate(const Columns& columns, std::string_view line) {
+  // The field at the date's column: a quick walk over the ";" before it, unless quotes make
+  // the whole reading needed.
+  std::size_t from = 0;
+  for (int i = 0; i < columns.date; ++i) {
+    const std::size_t at = line.find(';', from);
+    if (at == std::string_view::npos) return std::nullopt;
+    from = at + 1;
+  }
+  std::string_view field = line.substr(from, line.find(';', from) - from);
+  if (field.find('"') != std::string_view::npos || line.substr(0, from).find('"') != std::string_view::npos) {
+    std::vector<std::string> fields;
+    fieldsOf(line, fields);
+    if (fields.size() <= static_cast<std::size_t>(columns.date)) return std::nullopt;
+    Stamp at;
+    if (!readDate(fields[static_cast<std::size_t>(columns.date)], at)) return std::nullopt;
+    return dateOf(at);
+  }
+  Stamp at;
+  if (!readDate(trimmed(field), at)) return std::nullopt;
+  return dateOf(at);
+}
+
+ReadJournal readJournal(std::string_view text) {
+  std::size_t at = 0;
+  int line = 0;
+  ReadJournal read = headOf(text, at, line);
+  if (!read.experiment) return read;
+  std::vector<std::string> fields;
+  std::string why;
+  for (; at < text.size(); ++line) {
+    fieldsOf(nextLine(text, at), fields);
+    if (auto run = runOf(read.columns, fields, &why)) {
+      read.runs.push_back(std::move(*run));
+    } else if (!why.empty()) {
+      read.problems.push_back({line, why});
+    }
+  }
+  return read;
+}
+
+std::string rowIn(const Columns& columns, const Run& run) {
+  if (columns.fewest == 0) return runRow(run);
+  std::vector<std::string> fields(columns.fewest);
+  auto put = [&](int at, std::string value) {
+    if (at >= 0) fields[static_cast<std::size_t>(at)] = std::move(value);
+  };
+  put(columns.date, isoDate(dateOf(run.at)));
+  put(columns.time, timeText(run.at));
+  put(columns.pupil, nameField(run.pupil.empty() ? kNoName : std::string_view(run.pupil)));
+  put(columns.computer, nameField(run.computer));
+  for (std::size_t i = 0; i < kSamples; ++i) put(columns.samples[i], std::to_string(run.counts[i]));
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ';';
+    row += fields[i];
+  }
+  return row;
 }
 
 std::string appendedRow(const ReadJournal& existing, const Run& run) {
   std::string text = existing.endsWithLineEnd ? "" : existing.lineEnd;
-  return text + runRow(run) + existing.lineEnd;
+  return text + rowIn(existing.columns, run) + existing.lineEnd;
 }
 
 }  // namespace poplab::journal

@@ -34,6 +34,26 @@ std::string programOnPath(std::string_view name) {
   }
 }
 
+// The folder as a file:// address: every byte but letters, digits, "/" and "-._~" written as
+// %XX, so no name (one beginning with "-", one that looks like a web address) reads as anything
+// but this folder.
+std::string fileAddress(std::string_view path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string address = "file://";
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '/' || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      address += c;
+    } else {
+      address += '%';
+      address += hex[b >> 4];
+      address += hex[b & 15];
+    }
+  }
+  return address;
+}
+
 }  // namespace
 
 int main() {
@@ -46,8 +66,9 @@ int main() {
     std::fprintf(stderr, "%s\n", poplab::texts::journalFolderNoOpener(folder).c_str());
     return 1;
   }
-  // The folder as one argument, no shell: whatever its name, it is only a name.
-  char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(folder.c_str()), nullptr};
+  // One argument, no shell, an address that can only be this folder.
+  const std::string address = fileAddress(folder);
+  char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()), nullptr};
   execv(opener.c_str(), argv);
   std::fprintf(stderr, "%s\n", poplab::texts::journalFolderNotOpened(folder, errno).c_str());
   return 1;

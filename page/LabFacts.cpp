@@ -72,7 +72,8 @@ std::string facts() {
   std::vector<std::string> experiments;
   for (const journal::Experiment e : {journal::Experiment::Daphnia, journal::Experiment::Microbes}) {
     const journal::ExperimentNames& names = journal::namesOf(e);
-    experiments.push_back("{ key: " + jsString(names.key) + ", heading: " + jsString(names.heading) +
+    experiments.push_back("{ key: " + jsString(names.key) + ", name: " + jsString(names.fileStem) +
+                          ", heading: " + jsString(names.heading) +
                           ", file: " + jsString(std::string(names.fileStem) + ".csv") +
                           ", columns: " + jsList(fields(journal::headerRow(e))) + " }");
   }

@@ -4,7 +4,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "journal/Chart.h"
 #include "journal/Csv.h"
@@ -13,8 +17,25 @@
 
 namespace poplab::page {
 
+namespace {
+
+// The first line of `text` and what follows it.
+std::pair<std::string_view, std::string_view> firstLine(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return {text, {}};
+  return {text.substr(0, end), text.substr(end + 1)};
+}
+
+}  // namespace
+
 void PageJournal::keep(const std::array<std::int16_t, 20>& counts) {
-  const std::string row = journal::runRow({journal::localStampNow(), counts});
+  // Who the page says makes the runs: "pupil\ncomputer".
+  char* who = poplab_journal_who();
+  const std::string whoText = who ? who : "\n";
+  std::free(who);
+  const auto [pupil, computer] = firstLine(whoText);
+  journal::Run run{journal::localStampNow(), counts, std::string(pupil), std::string(computer)};
+  const std::string row = journal::runRow(run);
   const std::string_view key = journal::namesOf(experiment_).key;
   poplab_journal_keep(key.data(), static_cast<int>(key.size()), row.data(), static_cast<int>(row.size()));
 }
@@ -39,6 +60,17 @@ std::vector<journal::Run> runsOfRows(Experiment experiment, std::string_view row
   return journal::readJournal(journal::headerRow(experiment) + "\n" + std::string(rows)).runs;
 }
 
+// "2026-12-24" as a date; none for anything else (every run).
+std::optional<journal::Date> isoDateOf(std::string_view text) {
+  journal::Date d;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t size, int& out) {
+    return std::from_chars(text.data() + at, text.data() + at + size, out).ptr == text.data() + at + size;
+  };
+  if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day)) return std::nullopt;
+  return d;
+}
+
 // One decimal, with a comma: "12,5" (the counts' mean, never below 0). Without printf, whose
 // floating point the page would otherwise carry.
 std::string decimal(double v) {
@@ -55,10 +87,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* poplab_journal_read(const char* text, int textSize) {
   const journal::ReadJournal read = journal::readJournal(textOf(text, textSize));
-  if (!read.experiment) return pageText("\n");
-  std::string out(journal::namesOf(*read.experiment).key);
+  std::string out(read.experiment ? journal::namesOf(*read.experiment).key : std::string_view());
   out += "\n";
-  for (const auto& run : read.runs) out += journal::runRow(run) + "\n";
+  for (const auto& run : read.runs) out += "r" + journal::runRow(run) + "\n";
+  for (const auto& problem : read.problems) out += "p" + std::to_string(problem.line) + "\t" + problem.what + "\n";
   return pageText(out);
 }
 
@@ -69,9 +101,62 @@ EMSCRIPTEN_KEEPALIVE char* poplab_journal_csv(const char* experiment, int experi
 }
 
 EMSCRIPTEN_KEEPALIVE char* poplab_journal_chart(const char* experiment, int experimentSize, const char* rows,
-                                                int rowsSize) {
+                                                int rowsSize, const char* view, int viewSize) {
   const Experiment e = experimentOf(experiment, experimentSize);
-  return pageText(journal::chartSvg(e, runsOfRows(e, textOf(rows, rowsSize))));
+  const auto [lesson, pupil] = firstLine(textOf(view, viewSize));
+  return pageText(journal::chartSvg(e, runsOfRows(e, textOf(rows, rowsSize)),
+                                    journal::ChartView{isoDateOf(lesson), std::string(pupil)}));
+}
+
+// A chart made a slice of rows at a time, so that a large journal never holds the page long.
+namespace {
+struct ChartInMaking {
+  Experiment experiment;
+  journal::ChartRuns shown;
+};
+std::map<int, ChartInMaking> chartsInMaking;
+int lastChart = 0;
+}  // namespace
+
+EMSCRIPTEN_KEEPALIVE int poplab_journal_chart_begin(const char* experiment, int experimentSize, const char* view,
+                                                    int viewSize) {
+  const auto [lesson, pupil] = firstLine(textOf(view, viewSize));
+  ChartInMaking chart{experimentOf(experiment, experimentSize), {}};
+  chart.shown.lesson = isoDateOf(lesson);
+  chart.shown.pupil = std::string(pupil);
+  chartsInMaking.emplace(++lastChart, std::move(chart));
+  return lastChart;
+}
+
+EMSCRIPTEN_KEEPALIVE void poplab_journal_chart_add(int id, const char* rows, int rowsSize) {
+  const auto found = chartsInMaking.find(id);
+  if (found == chartsInMaking.end()) return;
+  journal::ChartRuns& shown = found->second.shown;
+  for (const journal::Run& run : runsOfRows(found->second.experiment, textOf(rows, rowsSize))) {
+    ++shown.inJournal;
+    if (!shown.lesson || journal::dateOf(run.at) == *shown.lesson) shown.add(run);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE char* poplab_journal_chart_end(int id) {
+  const auto found = chartsInMaking.find(id);
+  if (found == chartsInMaking.end()) return pageText("");
+  const std::string svg = journal::chartSvg(found->second.experiment, found->second.shown);
+  chartsInMaking.erase(found);
+  return pageText(svg);
+}
+
+EMSCRIPTEN_KEEPALIVE char* poplab_journal_rename(const char* experiment, int experimentSize, const char* rows,
+                                                 int rowsSize, const char* who, int whoSize) {
+  const Experiment e = experimentOf(experiment, experimentSize);
+  const auto [pupil, rest] = firstLine(textOf(who, whoSize));
+  const auto [computer, name] = firstLine(rest);
+  std::string out;
+  for (journal::Run& run : runsOfRows(e, textOf(rows, rowsSize))) {
+    if (run.pupil == pupil && run.computer == computer) run.pupil = std::string(name);
+    out += journal::runRow(run) + "\n";
+  }
+  return pageText(out);
 }
 
 EMSCRIPTEN_KEEPALIVE char* poplab_journal_means(const char* experiment, int experimentSize, const char* rows,

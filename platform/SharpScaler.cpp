@@ -162,6 +162,7 @@ void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
   lastValid_ = true;
   lastBackground_ = fb.background;
   lastRows_ = rows_;
+  notInTarget_.assign(rows_.size(), 1);
   lastPixels_.assign(fb.pixels.begin(),
                      fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
   lastFramebuffer_ = &fb;
@@ -218,6 +219,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
   const std::uint8_t* old = lastPixels_.data();
   const bool comparable =
       lastValid_ && lastBackground_ == fb.background && lastRows_.size() == static_cast<std::size_t>(height);
+  if (!comparable) notInTarget_.clear();  // every row is rendered anew
   // The same rows scaled as last time (no mode change): a target row shows something else
   // exactly where one of its source rows does, and only there.
   const bool sameRows =
@@ -248,7 +250,8 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
           c = {std::min(c.left, b.left), std::max(c.right, b.right)};
       }
       if (c.left == c.right) continue;
-      std::tie(left, right) = targetColumns(c.left, c.right);
+      if (notInTarget_.empty() || !notInTarget_[static_cast<std::size_t>(y)])
+        std::tie(left, right) = targetColumns(c.left, c.right);
     } else if (comparable) {
       // A blend of two rows that show the same is that row, whatever the weight.
       const Tap& before = lastRows_[static_cast<std::size_t>(y)];
@@ -261,6 +264,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
            (tap.weight == before.weight && newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
       if (same) continue;
     }
+    if (!notInTarget_.empty()) notInTarget_[static_cast<std::size_t>(y)] = 0;
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + left;
     const auto n = static_cast<std::size_t>(right - left);
     const std::uint32_t* a = scaledRow(fb, tap.a, left, right) + left;

@@ -47,7 +47,8 @@ class SharpScaler {
   // The target no longer holds the last picture: the next update() renders it whole.
   void invalidate() { lastValid_ = false; }
   // The target was made to show the framebuffer by other means (a picture of one colour,
-  // filled): the next update() renders only what changed from it.
+  // filled): the next update() renders only what changed from it, each such target row whole,
+  // as the target's own copy of it was never drawn.
   void drawnElsewhere(const host::Framebuffer& fb);
 
  private:
@@ -97,6 +98,8 @@ class SharpScaler {
   const std::uint8_t* nowPixels_ = nullptr;
   const std::uint64_t* nowStamps_ = nullptr;  // when trusted: rows stamped after lastStamp_ may differ
   std::vector<Change> changes_;
+  // Target rows shown by other means since drawnElsewhere() and not rendered since.
+  std::vector<char> notInTarget_;
   int lastSlot_ = -1;
 };
 

@@ -3,6 +3,8 @@
 // programs ending runs at the same moment.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,6 +61,8 @@ void put(const std::string& path, const std::string& text) { std::ofstream(path,
 JRun runOf(int k) {
   JRun r;
   r.at = {2026, 12, 23, 10 + k / 3600 % 10, k / 60 % 60, k % 60};
+  r.pupil = "Петрова Анна";
+  r.computer = "class-" + std::to_string(k % 30);
   for (int i = 0; i < 20; ++i)
     r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(6 + i * 2 + k % 7);
   return r;
@@ -99,7 +103,8 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
   struct Case {
     const char* what;
     std::string text;
-    bool appended;  // else left alone, and the run goes to "Дафнии (2).csv"
+    bool appended;         // else left alone, and the run goes to "Дафнии (2).csv"
+    std::string why = {};  // then: why, as the title says it
   };
   const Case cases[] = {
       {"extra columns, comments, Windows line ends",
@@ -112,9 +117,13 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
            if (c == ';') c = ',';
          return s;
        }(),
-       false},
-      {"another table", "Имя;Оценка\nПетя;5\n", false},
-      {"the other experiment's journal", journal::journalText(Experiment::Microbes, {runOf(1)}), false},
+       false, "строка 1: нет строки заголовка журнала (Дата;Время;Ученик;Компьютер;…)"},
+      {"another table", "Имя;Оценка\nПетя;5\n", false,
+       "строка 1: нет строки заголовка журнала (Дата;Время;Ученик;Компьютер;…)"},
+      {"rows before the header", a + "\n" + header + "\n", false,
+       "строка 1: опыт до строки заголовка (Дата;Время;Ученик;Компьютер;…)"},
+      {"the other experiment's journal", journal::journalText(Experiment::Microbes, {runOf(1)}), false,
+       "журнал другого опыта"},
   };
   for (const Case& c : cases) {
     TempFolder temp;
@@ -131,7 +140,9 @@ TEST(JournalFile, AFileAPersonEditedIsAppendedToOrLeftAloneWithANewJournalBeside
       EXPECT_EQ(now, c.text) << c.what;
       EXPECT_EQ(runsIn(temp.path() + "/Дафнии (2).csv"), std::vector<JRun>{runOf(2)}) << c.what;
       EXPECT_EQ(journalMessage(w),
-                "опыт записан в журнал: Дафнии (2).csv (новый файл: Дафнии.csv не читается как журнал)");
+                "опыт записан в журнал: Дафнии (2).csv (новый файл: Дафнии.csv не читается как журнал: " +
+                    c.why + ")")
+          << c.what;
       EXPECT_TRUE(fs::exists(temp.path() + "/Дафнии (2).svg"));
       // The next run goes to the new journal too.
       EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(3)).kept);
@@ -201,7 +212,7 @@ TEST(JournalFile, AFullDiskKeepsEveryEarlierRowAndLeavesNoTornRow) {
 // the new one is left anywhere.
 TEST(JournalFile, AFullDiskKeepsTheRowThatFitsAndTheOldChartWhole) {
   TempFolder temp;
-  if (!temp.mountSmall("16k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
+  if (!temp.mountSmall("32k")) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
   ASSERT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(1)).kept);
   const std::string chart = contents(temp.path() + "/Дафнии.svg");
   {
@@ -336,6 +347,295 @@ TEST(JournalFile, KeepsRunsOffTheProgramsThreadAndSaysEach) {
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[2].counts, runOf(2).counts);
   EXPECT_EQ(said[0], "опыт записан в журнал: Бактерии.csv");
+  // Who made them: the account's full name (else its login), and this computer.
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string gecos = account->pw_gecos ? account->pw_gecos : "";
+  const std::string full = gecos.substr(0, gecos.find(','));
+  EXPECT_EQ(runs[0].pupil, full.empty() ? std::string(account->pw_name) : full);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(runs[0].computer, host);
+}
+
+// A journal with lessons behind it: the chart shows the newest lesson and says how many runs
+// the journal holds, also when a Russian spreadsheet saved the file (its dates 23.12.26) and when
+// other programs appended rows between this program's runs.
+TEST(JournalFile, TheChartShowsTheNewestLessonOfTheWholeJournal) {
+  TempFolder temp;
+  const std::string path = temp.path() + "/Дафнии.csv";
+  std::string calc = "Дата;Время;Ученик;Компьютер";
+  for (int n = 1; n <= 20; ++n) calc += ";День " + std::to_string(n);
+  calc += "\n";
+  for (int k = 0; k < 8; ++k) {  // an older lesson, then this one's first runs, as Calc saves them
+    const JRun r = runOf(k);
+    std::string row = (k < 5 ? "15.09.26;" : "23.12.26;") + std::to_string(r.at.hour) + ":" +
+                      (r.at.minute < 10 ? "0" : "") + std::to_string(r.at.minute) + ";\"" + r.pupil + "\";" +
+                      r.computer;
+    for (const auto c : r.counts) row += ";" + std::to_string(c);
+    calc += row + "\n";
+  }
+  put(path, calc);
+  platform::JournalMemory memory;
+  auto w = appendToJournal(temp.path(), Experiment::Daphnia, runOf(100), &memory);
+  ASSERT_TRUE(w.kept);
+  EXPECT_EQ(w.fileName, "Дафнии.csv");
+  std::string chart = contents(temp.path() + "/Дафнии.svg");
+  EXPECT_NE(chart.find("урок 23.12.2026: 4 опыта; в журнале всего 9"), std::string::npos)
+      << chart.substr(0, 900);
+  // Another program's run lands between two of this one's.
+  EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(101)).kept);
+  EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(102), &memory).kept);
+  chart = contents(temp.path() + "/Дафнии.svg");
+  EXPECT_NE(chart.find("урок 23.12.2026: 6 опытов; в журнале всего 11"), std::string::npos);
+  // A new day is a new lesson.
+  JRun tomorrow = runOf(103);
+  tomorrow.at.day = 24;
+  EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, tomorrow, &memory).kept);
+  EXPECT_NE(contents(temp.path() + "/Дафнии.svg").find("урок 24.12.2026: 1 опыт; в журнале всего 12"),
+            std::string::npos);
+  EXPECT_EQ(runsIn(path).size(), 12u);
+  // Saved again by the spreadsheet (a new file in its place, shorter): read anew.
+  put(path + ".new", calc);
+  fs::rename(path + ".new", path);
+  EXPECT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(104), &memory).kept);
+  EXPECT_NE(contents(temp.path() + "/Дафнии.svg").find("урок 23.12.2026: 4 опыта; в журнале всего 9"),
+            std::string::npos);
+}
+
+// A teacher opens the journal in LibreOffice Calc with a Russian locale (the CSV dialog's
+// defaults: ";", UTF-8), corrects it and saves it as CSV: the desktop reads the same runs from
+// what Calc wrote and goes on appending to it. Also a journal from before the pupil's columns,
+// whose dates Calc turns into 23.12.26.
+TEST(JournalFile, AJournalSavedByARussianCalcIsReadAsTheSameRuns) {
+  ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0) << "needs libreoffice-calc-nogui";
+  TempFolder temp;
+  std::vector<JRun> runs;
+  for (int k = 0; k < 3; ++k) runs.push_back(runOf(k * 61));
+  runs[1].pupil = "Сидоров; Иван \"Ваня\"";  // a name a spreadsheet must quote
+  std::string old = "Дата;Время";
+  for (int n = 1; n <= 20; ++n) old += ";День " + std::to_string(n);
+  old += "\r\n";
+  for (const JRun& r : runs) {
+    std::string row = journal::runRow(r);
+    const std::size_t counts = row.find(";" + r.computer + ";") + r.computer.size() + 1;
+    old += "23.12.2026;" + journal::timeText(r.at) + row.substr(counts) + "\r\n";
+  }
+  const struct {
+    const char* what;
+    std::string text;
+    bool named;
+  } cases[] = {{"today's journal", journal::journalText(Experiment::Daphnia, runs), true},
+               {"a journal from before the pupil's columns", old, false}};
+  for (const auto& c : cases) {
+    fs::create_directories(temp.path() + "/in");
+    fs::create_directories(temp.path() + "/class");
+    // Latin names for Calc: with a locale the system lacks it cannot map others.
+    put(temp.path() + "/in/journal.csv", c.text);
+    // A Russian Calc: its locale from LC_ALL (it needs no system locale for that).
+    const std::string convert =
+        "cd '" + temp.path() + "' && LC_ALL=ru_RU.UTF-8 HOME='" + temp.path() +
+        "' soffice --headless --infilter=CSV:59,34,76,1,,1049 --convert-to "
+        "'csv:Text - txt - csv (StarCalc):59,34,76,1,,1049' --outdir class in/journal.csv "
+        ">/dev/null 2>&1 && mv class/journal.csv class/Дафнии.csv";
+    ASSERT_EQ(std::system(convert.c_str()), 0) << c.what;
+    const std::string saved = contents(temp.path() + "/class/Дафнии.csv");
+    ASSERT_NE(saved, c.text) << c.what;  // Calc's own form: no mark, its line ends, its quotes
+    if (!c.named) {
+      EXPECT_NE(saved.find("\n23.12.26;"), std::string::npos) << saved;
+    }
+    std::vector<JRun> expected = runs;
+    if (!c.named)
+      for (JRun& r : expected) r.pupil = "без имени", r.computer = "";
+    EXPECT_EQ(journal::readJournal(saved).runs, expected) << c.what << "\n" << saved;
+    EXPECT_TRUE(journal::readJournal(saved).problems.empty()) << c.what;
+    platform::JournalMemory memory;
+    const auto w = appendToJournal(temp.path() + "/class", Experiment::Daphnia, runOf(500), &memory);
+    EXPECT_EQ(journalMessage(w), "опыт записан в журнал: Дафнии.csv") << c.what;
+    // Appended in the file's own columns: a journal without the pupil's keeps no name.
+    expected.push_back(runOf(500));
+    if (!c.named) expected.back().pupil = "без имени", expected.back().computer = "";
+    EXPECT_EQ(runsIn(temp.path() + "/class/Дафнии.csv"), expected) << c.what;
+    EXPECT_NE(contents(temp.path() + "/class/Дафнии.svg").find("урок 23.12.2026: 4 опыта"), std::string::npos)
+        << c.what;
+    fs::remove_all(temp.path() + "/in");
+    fs::remove_all(temp.path() + "/class");
+  }
+}
+
+// The path of a spreadsheet's lock file beside the journal that cannot be looked at (a loop of
+// links, a path longer than the system takes) stops no run.
+TEST(JournalFile, ALockFilePathThatCannotBeLookedAtKeepsTheRun) {
+  TempFolder temp;
+  fs::create_symlink(".~lock.Дафнии.csv#", temp.path() + "/.~lock.Дафнии.csv#");  // a link to itself
+  const auto w = appendToJournal(temp.path(), Experiment::Daphnia, runOf(1));
+  EXPECT_TRUE(w.kept);
+  EXPECT_EQ(w.fileName, "Дафнии.csv");
+  EXPECT_EQ(runsIn(temp.path() + "/Дафнии.csv"), std::vector<JRun>{runOf(1)});
+
+  // A folder deep enough that the journal's path fits the system's limit and the lock file's
+  // does not.
+  std::string deep = temp.path();
+  const std::string part(200, 'd');
+  while (deep.size() + part.size() + 1 + std::string("/Дафнии.csv").size() < PATH_MAX - 1) deep += "/" + part;
+  deep += "/" + std::string(PATH_MAX - 2 - deep.size() - std::string("/Дафнии.csv").size() - 1, 'e');
+  ASSERT_LT(deep.size() + std::string("/Дафнии.csv").size(), static_cast<std::size_t>(PATH_MAX));
+  ASSERT_GE(deep.size() + std::string("/.~lock.Дафнии.csv#").size(), static_cast<std::size_t>(PATH_MAX));
+  std::error_code made;
+  fs::create_directories(deep, made);
+  ASSERT_FALSE(made) << made.message();
+  const auto d = appendToJournal(deep, Experiment::Daphnia, runOf(2));
+  EXPECT_TRUE(d.kept) << journalMessage(d);
+  EXPECT_EQ(d.fileName, "Дафнии.csv");
+}
+
+// A journal this account may not write (read-only, no rights at all, another user's) is left as
+// it is and named; the run goes to a journal beside it. Run as another user when the test runs
+// as root, whom no file mode stops.
+TEST(JournalFile, AJournalThatMayNotBeWrittenIsNamedAndTheRunKeptBesideIt) {
+  const uid_t nobody = 65534;
+  for (const mode_t mode : {0444, 0000, 0644}) {
+    TempFolder temp;
+    ASSERT_EQ(chmod(temp.path().c_str(), 0777), 0);
+    const std::string first = temp.path() + "/Дафнии.csv";
+    put(first, journal::journalText(Experiment::Daphnia, {runOf(1)}));
+    ASSERT_EQ(chmod(first.c_str(), mode), 0);
+    const bool asNobody = geteuid() == 0;
+    if (!asNobody && mode == 0644) continue;  // another user's file needs root to make
+    if (asNobody && mode == 0644) {
+      ASSERT_EQ(chown(first.c_str(), 0, 0), 0);  // root's, writable by root only
+    }                                            // root's, writable by root only
+    int message[2];
+    ASSERT_EQ(pipe(message), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(message[0]);
+      if (asNobody && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
+      const auto w = appendToJournal(temp.path(), Experiment::Daphnia, runOf(2));
+      const std::string said = journalMessage(w);
+      if (write(message[1], said.data(), said.size()) < 0) _exit(4);
+      _exit(w.kept ? 0 : 1);
+    }
+    close(message[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
+      said.append(buffer, static_cast<std::size_t>(n));
+    close(message[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << mode << ": " << said;
+    EXPECT_EQ(said, "опыт записан в журнал: Дафнии (2).csv (новый файл: Дафнии.csv закрыт для записи)")
+        << mode;
+    chmod(first.c_str(), 0644);
+    EXPECT_EQ(runsIn(first), std::vector<JRun>{runOf(1)}) << mode;
+    EXPECT_EQ(runsIn(temp.path() + "/Дафнии (2).csv"), std::vector<JRun>{runOf(2)}) << mode;
+  }
+}
+
+// Hidden temporaries of the chart that killed programs left are removed by the next chart; one
+// being written now (fresh) is not.
+TEST(JournalFile, TemporaryChartFilesLeftByAKilledProgramAreRemoved) {
+  TempFolder temp;
+  const std::string old1 = temp.path() + "/.Дафнии.svg.a1B2c3", old2 = temp.path() + "/.Дафнии.svg.zzzzzz";
+  const std::string fresh = temp.path() + "/.Дафнии.svg.Fresh1",
+                    other = temp.path() + "/.Бактерии.svg.a1B2c3";
+  for (const std::string& p : {old1, old2, fresh, other}) put(p, "<svg");
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& p : {old1, old2, other}) fs::last_write_time(p, longAgo);
+  ASSERT_TRUE(appendToJournal(temp.path(), Experiment::Daphnia, runOf(1)).kept);
+  EXPECT_FALSE(fs::exists(old1));
+  EXPECT_FALSE(fs::exists(old2));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));  // the other experiment's is its own chart's to remove
+}
+
+// The desktop entry's "Журнал опытов" hands xdg-open the folder as a file:// address, and takes
+// XDG_DOCUMENTS_DIR only when it is an absolute path.
+TEST(JournalFile, TheJournalFolderHelperOpensAFileAddress) {
+  TempFolder temp;
+  const std::string bin = temp.path() + "/bin";
+  fs::create_directories(bin);
+  put(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/opened\"\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const std::string home = temp.path() + "/home";
+  fs::create_directories(home + "/Documents");
+  const struct {
+    std::string documents, folder;
+  } cases[] = {
+      {"-documents", home + "/Documents/poplab"},         // relative, an option's look: ignored
+      {"http:/example.org", home + "/Documents/poplab"},  // relative too
+      {home + "/-Мои документы 100%", home + "/-Мои документы 100%/poplab"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(home + "/opened");
+    const std::string command = "env -i PATH='" + bin + "' HOME='" + home + "' XDG_DOCUMENTS_DIR='" +
+                                c.documents + "' " + POPLAB_JOURNAL_FOLDER_PATH;
+    EXPECT_EQ(std::system(command.c_str()), 0) << c.documents;
+    std::string opened = contents(home + "/opened");
+    ASSERT_FALSE(opened.empty()) << c.documents;
+    opened.pop_back();  // the newline
+    ASSERT_EQ(opened.rfind("file:///", 0), 0u) << opened;
+    std::string decoded;
+    for (std::size_t i = 7; i < opened.size(); ++i) {
+      if (opened[i] == '%' && i + 2 < opened.size()) {
+        decoded += static_cast<char>(std::stoi(opened.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        decoded += opened[i];
+      }
+    }
+    EXPECT_EQ(decoded, c.folder) << opened;
+    EXPECT_EQ(opened.find(' '), std::string::npos) << opened;  // one word, every blank written %20
+    EXPECT_TRUE(fs::is_directory(c.folder)) << c.folder;
+  }
+}
+
+// Thirty programs ending runs at the same moment on a journal of 30 MB: every run lands in that
+// one journal, none beside it.
+TEST(JournalFile, ThirtyProgramsOnALargeJournalAllLandInIt) {
+  TempFolder temp;
+  const std::string path = temp.path() + "/Дафнии.csv";
+  {
+    std::string text = journal::journalText(Experiment::Daphnia, {});
+    JRun old = runOf(0);
+    old.at.month = 9;
+    const std::string row = journal::runRow(old) + "\r\n";
+    while (text.size() < (30u << 20)) text += row;
+    put(path, text);
+  }
+  const std::size_t before = runsIn(path).size();
+  constexpr int kPrograms = 30;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) < 0) _exit(2);
+      const auto w = appendToJournal(temp.path(), Experiment::Daphnia, runOf(1000 + p));
+      _exit(w.kept && w.fileName == "Дафнии.csv" ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::vector<JRun> runs = runsIn(path);
+  EXPECT_EQ(runs.size(), before + kPrograms);
+  for (int p = 0; p < kPrograms; ++p)
+    EXPECT_NE(std::find(runs.begin(), runs.end(), runOf(1000 + p)), runs.end());
+  EXPECT_FALSE(fs::exists(temp.path() + "/Дафнии (2).csv"));
+  // The chart drawn last holds every one of this lesson's runs.
+  EXPECT_NE(contents(temp.path() + "/Дафнии.svg")
+                .find("урок 23.12.2026: 30 опытов; в журнале всего " + std::to_string(before + kPrograms)),
+            std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // people and spreadsheets leave it, and the class's chart read back through its own axes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@ namespace {
 JRun runOf(int minute, int base) {
   JRun r;
   r.at = {2026, 12, 23, 17, minute, 5};
+  r.pupil = "Иванов Пётр";
+  r.computer = "class-07";
   for (int i = 0; i < kSamples; ++i)
     r.counts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(base + 3 * i);
   return r;
@@ -44,25 +47,28 @@ TEST(JournalCsv, ThreeRunsReadAsASpreadsheetWithARussianLocaleReadsThem) {
   ASSERT_EQ(lines.back(), "");  // every row ended
   lines.pop_back();
   ASSERT_EQ(lines.size(), 4u);
-  std::vector<std::string> header = {"Дата", "Время"};
+  std::vector<std::string> header = {"Дата", "Время", "Ученик", "Компьютер"};
   for (int n = 1; n <= 20; ++n) header.push_back("День " + std::to_string(n));
   EXPECT_EQ(split(lines[0], ";"), header);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<std::string> cells = split(lines[r + 1], ";");
-    ASSERT_EQ(cells.size(), 22u);
-    // A Russian locale's date and time forms, so they become a date and a time, not text.
-    EXPECT_EQ(cells[0], "23.12.2026");
+    ASSERT_EQ(cells.size(), 24u);
+    // The date in the form a spreadsheet's default import takes for a date in any locale, and
+    // a time, so they become a date and a time, not text.
+    EXPECT_EQ(cells[0], "2026-12-23");
     EXPECT_TRUE(std::regex_match(cells[1], std::regex("17:0[123]:05"))) << cells[1];
+    EXPECT_EQ(cells[2], "Иванов Пётр");
+    EXPECT_EQ(cells[3], "class-07");
     for (int i = 0; i < 20; ++i) {
       // Plain whole numbers: no sign, no blank, nothing a spreadsheet could take for a formula.
-      EXPECT_TRUE(std::regex_match(cells[2 + i], std::regex("[0-9]+")));
-      EXPECT_EQ(std::stoi(cells[2 + i]), runs[r].counts[static_cast<std::size_t>(i)]);
+      EXPECT_TRUE(std::regex_match(cells[4 + i], std::regex("[0-9]+")));
+      EXPECT_EQ(std::stoi(cells[4 + i]), runs[r].counts[static_cast<std::size_t>(i)]);
     }
   }
   const ReadJournal back = readJournal(text);
   ASSERT_EQ(back.experiment, Experiment::Daphnia);
   EXPECT_EQ(back.runs, runs);
-  EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[21] == "Час 20");
+  EXPECT_TRUE(split(headerRow(Experiment::Microbes), ";")[23] == "Час 20");
 }
 
 // The same file through LibreOffice Calc itself (when installed), with a Russian locale and
@@ -139,15 +145,46 @@ TEST(JournalCsv, ReadsWhatPeopleAndSpreadsheetsLeaveAndRefusesOtherTables) {
        {a}},
       {"quoted by a spreadsheet", header + "\n" + quoted + "\n", Experiment::Daphnia, {a}},
       {"time saved without seconds", header + "\n" + shortTime + "\n", Experiment::Daphnia, {bMinute}},
-      {"ISO date", header + "\n2026-12-23" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"a Russian date", header + "\n23.12.2026" + rowA.substr(10) + "\n", Experiment::Daphnia, {a}},
+      {"a Russian Calc's short date",
+       header + "\n23.12.26" + rowA.substr(10) + "\n",
+       Experiment::Daphnia,
+       {a}},
+      {"a date without leading zeros",
+       header + "\n3.1.2027" + rowA.substr(10) + "\n",
+       Experiment::Daphnia,
+       {[&] {
+         JRun r = a;
+         r.at.year = 2027, r.at.month = 1, r.at.day = 3;
+         return r;
+       }()}},
+      {"a file from before the pupil's columns: its runs have no name",
+       "Дата;Время" + header.substr(header.find(";День 1")) + "\n23.12.2026;17:01:05" +
+           rowA.substr(rowA.find(";class-07;") + 9) + "\n",
+       Experiment::Daphnia,
+       {[&] {
+         JRun r = a;
+         r.pupil = "без имени";
+         r.computer = "";
+         return r;
+       }()}},
+      {"columns moved by a spreadsheet",
+       [&] {
+         std::string h = header, r = rowA;
+         h.replace(h.find("Ученик;Компьютер;"), std::string("Ученик;Компьютер;").size(), "");
+         r.replace(r.find("Иванов Пётр;class-07;"), std::string("Иванов Пётр;class-07;").size(), "");
+         return h + ";Компьютер;Ученик\n" + r + ";class-07;Иванов Пётр\n";
+       }(),
+       Experiment::Daphnia,
+       {a}},
       {"rows removed: header alone", "\xEF\xBB\xBF" + header + "\r\n", Experiment::Daphnia, {}},
       {"the microbes' journal",
        headerRow(Experiment::Microbes) + "\n" + rowA + "\n",
        Experiment::Microbes,
        {a}},
       {"formula and text in count cells are no run",
-       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";=1+1\n" + rowB.substr(0, 20) + "abc" +
-           rowB.substr(20) + "\n",
+       header + "\n" + rowA.substr(0, rowA.rfind(';')) + ";=1+1\n" + rowB.substr(0, rowB.rfind(';')) +
+           ";7abc\n",
        Experiment::Daphnia,
        {}},
       {"negative and huge counts are no run",
@@ -207,6 +244,16 @@ TEST(JournalCsv, AnAppendedRowKeepsTheFilesLineEndsAndEndsAnUnendedLastLine) {
     EXPECT_EQ(appendedRow(readJournal(c.file), b), c.appended);
     EXPECT_EQ(readJournal(c.file + c.appended).runs.back(), b);
   }
+  // A file whose columns a spreadsheet moved, or one from before the pupil's columns: the row
+  // goes in the file's own columns, so that it reads back.
+  std::string moved = header;
+  moved.replace(moved.find("Ученик;Компьютер;"), std::string("Ученик;Компьютер;").size(), "");
+  moved = "Заметки;" + moved + ";Компьютер;Ученик";
+  EXPECT_EQ(readJournal(moved + "\n" + appendedRow(readJournal(moved), b)).runs, std::vector<JRun>{b});
+  const std::string old = "Дата;Время" + header.substr(header.find(";День 1"));
+  JRun unnamed = b;
+  unnamed.pupil = "без имени", unnamed.computer = "";
+  EXPECT_EQ(readJournal(old + "\n" + appendedRow(readJournal(old), b)).runs, std::vector<JRun>{unnamed});
 }
 
 // The chart's points in counts, read back through the labels of its vertical axis.
@@ -232,7 +279,7 @@ ReadChart readChart(const std::string& svg) {
   std::vector<std::pair<double, double>> ticks;  // (y, count)
   const std::regex tick(R"re(<text class="count" x="[0-9.]+" y="([0-9.]+)">([0-9]+)</text>)re");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
-    ticks.push_back({std::stod((*it)[1]) - 5.5, std::stod((*it)[2])});
+    ticks.push_back({std::stod((*it)[1]) - 7, std::stod((*it)[2])});
   if (ticks.size() < 2) return chart;
   const auto [y0, v0] = ticks.front();
   const auto [y1, v1] = ticks.back();
@@ -285,8 +332,9 @@ TEST(JournalChart, DrawsEveryRunItsMeanAndItsRangeOnTheCountsOfItsOwnAxis) {
       EXPECT_NEAR(chart.lowest[static_cast<std::size_t>(i)], lo, 0.02) << i;
       EXPECT_NEAR(chart.highest[static_cast<std::size_t>(i)], hi, 0.02) << i;
     }
-    // What it says, in Russian; an A4 page.
-    EXPECT_NE(chart.text.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
+    // What it says, in Russian; no size of its own, so it fills a window or a sheet.
+    EXPECT_NE(chart.text.find("viewBox=\"0 0 1100 754\""), std::string::npos);
+    EXPECT_EQ(chart.text.find("mm\""), std::string::npos);
     EXPECT_NE(chart.text.find(std::string("Рост численности ") + std::string(namesOf(e).population)),
               std::string::npos);
     EXPECT_NE(chart.text.find("7 опытов, 23.12.2026"), std::string::npos);
@@ -295,6 +343,134 @@ TEST(JournalChart, DrawsEveryRunItsMeanAndItsRangeOnTheCountsOfItsOwnAxis) {
   }
   EXPECT_NE(chartSvg(Experiment::Daphnia, {runOf(1, 6)}).find("1 опыт,"), std::string::npos);
   EXPECT_NE(chartSvg(Experiment::Daphnia, {runOf(1, 6), runOf(2, 6)}).find("2 опыта,"), std::string::npos);
+}
+
+// Relative luminance of "#rrggbb", and the contrast of two colours, as WCAG reckons them.
+double luminance(const std::string& hex) {
+  double c[3];
+  for (int i = 0; i < 3; ++i) {
+    const double v = std::stoi(hex.substr(1 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16) / 255.0;
+    c[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+double contrast(const std::string& a, const std::string& b) {
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+std::vector<JRun> classRuns(int n, int day) {
+  std::vector<JRun> runs;
+  for (int k = 0; k < n; ++k) {
+    JRun r = runOf(k % 60, 0);
+    r.at.day = day;
+    r.pupil = k % 10 == 0 ? "Сидорова Катя" : "Ученик " + std::to_string(k % 30);
+    for (int i = 0; i < 20; ++i)
+      r.counts[static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>(6 + (i * i * 7 + k * 13 + i * k) % 120);
+    runs.push_back(r);
+  }
+  return runs;
+}
+
+// One lesson of a journal, one pupil bold; past a few hundred runs the bands instead of every
+// line, so that any journal's chart stays small; what it says; and what a board needs: numbers
+// large enough, lines and bands that stand out of the white.
+TEST(JournalChart, ALessonOnePupilBoldAndBandsPastAFewHundredRuns) {
+  std::vector<JRun> journal = classRuns(296, 15);
+  for (const JRun& r : classRuns(5, 24)) journal.push_back(r);
+  ChartView view;
+  view.lesson = Date{2026, 12, 24};
+  view.pupil = "Сидорова Катя";
+  const std::string lesson = chartSvg(Experiment::Daphnia, journal, view);
+  EXPECT_NE(lesson.find("урок 24.12.2026: 5 опытов; в журнале всего 301"), std::string::npos);
+  const ReadChart read = readChart(lesson);
+  EXPECT_EQ(read.runs.size(), 5u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(lesson, m, std::regex(R"re(<path id="pupil"[^>]* d="([^"]*)")re")));
+  EXPECT_EQ(std::count(m[1].first, m[1].second, 'M'), 1);  // her one run of the lesson
+  EXPECT_NE(lesson.find("Сидорова Катя (1 опыт)"), std::string::npos);
+  EXPECT_EQ(lessonsOf(journal), (std::vector<Date>{{2026, 12, 15}, {2026, 12, 24}}));
+  EXPECT_EQ(newestLesson(journal), (Date{2026, 12, 24}));
+  EXPECT_NE(chartSvg(Experiment::Daphnia, journal).find("301 опыт, 15.12.2026 – 24.12.2026"),
+            std::string::npos);
+
+  // The notebook's table: each sample's mean, lowest and highest.
+  const SampleSummary s = summarize(std::vector<JRun>(journal.end() - 5, journal.end()));
+  auto cells = [&](const char* kind) {
+    std::vector<std::string> out;
+    const std::regex cell(std::string("<text class=\"") + kind + R"re(-cell"[^>]*>([^<]*)</text>)re");
+    for (auto it = std::sregex_iterator(lesson.begin(), lesson.end(), cell); it != std::sregex_iterator();
+         ++it)
+      out.push_back((*it)[1]);
+    return out;
+  };
+  ASSERT_EQ(cells("mean").size(), 20u);
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(std::stod(std::regex_replace(cells("mean")[i], std::regex(","), ".")),
+              std::round(s.mean[i] * 10) / 10);
+    EXPECT_EQ(std::stoi(cells("lowest")[i]), s.lowest[i]);
+    EXPECT_EQ(std::stoi(cells("highest")[i]), s.highest[i]);
+  }
+
+  // Every line up to 300 runs; past that the bands and the mean, and a chart of any size small.
+  {
+    // (Found by hand: the path is far too long for std::regex.)
+    const std::string full = chartSvg(Experiment::Daphnia, classRuns(300, 24));
+    const std::size_t at = full.find(" d=\"", full.find("<path id=\"each\""));
+    ASSERT_NE(at, std::string::npos);
+    const std::string d = full.substr(at + 4, full.find('"', at + 4) - at - 4);
+    EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 300);
+  }
+  const std::vector<JRun> many = classRuns(100000, 24);
+  const std::string big = chartSvg(Experiment::Daphnia, many);
+  EXPECT_LE(big.size(), 1u << 20);
+  const ReadChart bands = readChart(big);
+  EXPECT_TRUE(bands.runs.empty());
+  EXPECT_EQ(bands.mean.size(), 20u);
+  EXPECT_NE(big.find("<polygon id=\"spread\""), std::string::npos);
+  EXPECT_NE(big.find("100000 опытов"), std::string::npos);
+
+  for (const std::string& svg : {lesson, big}) {
+    // No size of its own: it fills a window, and a sheet.
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*viewBox="0 0 ([0-9.]+) ([0-9.]+)")re")));
+    const double height = std::stod(m[2]);
+    EXPECT_FALSE(std::regex_search(svg, std::regex(R"re(<svg [^>]*(width|height)=)re")));
+    // Axis numbers at least 1/40 of its height.
+    const std::regex axis(
+        R"re(<g font-size="([0-9.]+)" text-anchor="(end|middle)">\n<text class="(count|sample)")re");
+    int groups = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), axis); it != std::sregex_iterator();
+         ++it, ++groups)
+      EXPECT_GE(std::stod((*it)[1]), height / 40);
+    EXPECT_EQ(groups, 2);
+    // Every line and band at least 3:1 against the white.
+    const std::regex colour(
+        R"re(<(path|polyline|polygon) id="(each|mean|pupil|range|spread)"[^>]* (stroke|fill)="(#[0-9a-f]{6})")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), colour); it != std::sregex_iterator(); ++it)
+      EXPECT_GE(contrast((*it)[4], "#ffffff"), 3.0) << (*it)[2];
+  }
+}
+
+// The chart file printed by a browser (Chromium's own print to PDF, its default margins): one
+// A4 landscape sheet.
+TEST(JournalChart, PrintsOnOneA4LandscapeSheet) {
+  ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1"), 0)
+      << "needs chromium and poppler-utils";
+  char folder[] = "/tmp/poplab-print-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string dir = folder;
+  std::ofstream(dir + "/chart.svg") << chartSvg(Experiment::Microbes, classRuns(30, 24));
+  const std::string print = "cd '" + dir + "' && HOME='" + dir +
+                            "' chromium --headless --no-sandbox --disable-gpu --print-to-pdf='" + dir +
+                            "/chart.pdf' 'file://" + dir +
+                            "/chart.svg' >/dev/null 2>&1 && pdfinfo chart.pdf > info.txt";
+  ASSERT_EQ(std::system(print.c_str()), 0);
+  std::ifstream in(dir + "/info.txt");
+  const std::string info((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +841.9[0-9]* x 59[45].[0-9]* pts"))) << info;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(JournalChart, RendersAsAPicture) {

@@ -1,11 +1,15 @@
 // The user's folders as the desktop names them: a real home folder in /tmp with a real
 // user-dirs.dirs, the environment set as the test needs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +109,31 @@ TEST_F(UserDirsTest, WithoutAUsableLineTheEnglishFolderIfItExistsElseHome) {
   EXPECT_EQ(userDir("PICTURES", "Pictures"), home_ + "/Pictures");
   fs::remove(home_ + "/.config/user-dirs.dirs");
   EXPECT_EQ(userDir("PICTURES", "Pictures"), home_ + "/Pictures");
+}
+
+TEST_F(UserDirsTest, ARelativeOrOptionLikeFolderInTheEnvironmentIsIgnored) {
+  writeUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+  for (const char* value : {"Документы", "-x", "https://example.org/x", "~/Документы"}) {
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", value);
+    EXPECT_EQ(userDir("DOCUMENTS", "Documents"), home_ + "/Документы") << value;
+  }
+}
+
+// A FIFO (or a device) where the file should be is passed over at once: opening it to read
+// would wait for a writer for ever.
+TEST_F(UserDirsTest, AFifoAtUserDirsIsPassedOverWithoutWaiting) {
+  fs::create_directories(home_ + "/.config");
+  const std::string fifo = home_ + "/.config/user-dirs.dirs";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(home_ + "/Documents");
+  auto found = std::async(std::launch::async, [] { return userDir("DOCUMENTS", "Documents"); });
+  if (found.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the stuck reader go (a writer opens and closes the FIFO), then fail.
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    ADD_FAILURE() << "reading user-dirs.dirs waits on a FIFO";
+  }
+  EXPECT_EQ(found.get(), home_ + "/Documents");
 }
 
 TEST_F(UserDirsTest, AFolderNamedThatIsNoFolderIsNoFallback) {

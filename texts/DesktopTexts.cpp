@@ -54,6 +54,8 @@ std::string_view besideWhy(JournalBeside beside) {
       return "слишком велик";
     case JournalBeside::NotAJournal:
       return "не читается как журнал";
+    case JournalBeside::NotWritable:
+      return "закрыт для записи";
     case JournalBeside::None:
       break;
   }
@@ -63,10 +65,13 @@ std::string_view besideWhy(JournalBeside beside) {
 }  // namespace
 
 std::string journalKept(std::string_view fileName, JournalBeside beside, std::string_view firstFile,
-                        int chartError) {
+                        int chartError, std::string_view reason) {
   std::string text = "опыт записан в журнал: " + std::string(fileName);
-  if (beside != JournalBeside::None)
-    text += " (новый файл: " + std::string(firstFile) + " " + std::string(besideWhy(beside)) + ")";
+  if (beside != JournalBeside::None) {
+    text += " (новый файл: " + std::string(firstFile) + " " + std::string(besideWhy(beside));
+    if (!reason.empty()) text += ": " + std::string(reason);
+    text += ")";
+  }
   if (chartError) text += "; график не обновлён: " + journalProblem(chartError);
   return text;
 }

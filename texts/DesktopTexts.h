@@ -21,13 +21,13 @@ std::string screenshotFailureForLog(int error);
 std::string screenshotNotSavedLog(std::string_view program, std::string_view folder, int error);
 
 // Why a run went to a new journal beside the experiment's first one.
-enum class JournalBeside { None, NotAPlainFile, OpenInAnotherProgram, TooLarge, NotAJournal };
+enum class JournalBeside { None, NotAPlainFile, OpenInAnotherProgram, TooLarge, NotAJournal, NotWritable };
 
 // The title after a run: "опыт записан в журнал: <file>", with why it is not the first journal
-// `firstFile` and why the chart beside it was not redrawn (an errno, 0 if it was) when so;
-// or "опыт не записан в журнал: <why>".
+// `firstFile` (and `reason`, the line that did not read, if any) and why the chart beside it
+// was not redrawn (an errno, 0 if it was) when so; or "опыт не записан в журнал: <why>".
 std::string journalKept(std::string_view fileName, JournalBeside beside, std::string_view firstFile,
-                        int chartError);
+                        int chartError, std::string_view reason = {});
 std::string journalNotKept(int error);
 // Why the journal (or its chart) could not be written, an errno in a few words.
 std::string journalProblem(int error);

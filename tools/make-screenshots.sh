@@ -14,6 +14,7 @@ POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/page-screenshot.mjs docs/scr
 # A class's journal: 30 pupils' files, made by the real programs, merged in the page.
 class_dir="$(mktemp -d)"
 build/release/bin/classjournal "$class_dir" 30 10
-POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/journal-screenshot.mjs "$class_dir" docs/screenshots/journal.png
+POPLAB_PAGE="$PWD/build/web/poplab.html" node tools/journal-screenshot.mjs "$class_dir" docs/screenshots/journal.png \
+  docs/screenshots/journal-print.png docs/screenshots/journal-board.png
 rm -rf "$class_dir"
 ls docs/screenshots

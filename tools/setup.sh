@@ -20,7 +20,7 @@ case "$what" in
                libxdamage-dev
                dpkg-dev file emscripten esbuild chromium firefox-esr webkit2gtk-driver rpm cpio appstream
                desktop-file-utils nodejs npm faketime libreoffice-calc-nogui unzip librsvg2-bin groff-base
-               speech-dispatcher gsettings-desktop-schemas)
+               speech-dispatcher gsettings-desktop-schemas poppler-utils)
     ;;
   package) packages+=(dpkg-dev file rpm cpio emscripten esbuild lintian rpmlint) ;;
   *)

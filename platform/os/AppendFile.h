@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/os/WholeFile.h"
 
@@ -30,14 +31,24 @@ class AppendFile {
   // The errno of the last step that failed.
   int error() const { return error_; }
 
-  // A write lock on the whole file, held until it is closed. While another program holds one,
-  // tries again for up to `patience`; false if it is still held then (or the lock failed). A
-  // file system without locks counts as locked.
-  bool lock(std::chrono::milliseconds patience);
+  // What a lock is taken on: the file's rows (all its bytes as another program's lock of the
+  // whole file sees them), or a byte far past them that stands for what is made of the rows
+  // (a chart), so that what is made of them is made in turn without holding up the rows.
+  enum class Part { Rows, Derived };
+  // A write lock on `part`, held until unlock() or until it is closed. While another program
+  // holds one, tries again for up to `patience`; false if it is still held then (or the lock
+  // failed). A file system without locks counts as locked.
+  bool lock(std::chrono::milliseconds patience, Part part = Part::Rows);
+  void unlock(Part part);
   // Its size now; nothing on failure.
   std::optional<std::int64_t> size();
   // Its first `size` bytes (fewer if it is shorter); nothing on failure.
   std::optional<std::string> read(std::int64_t size);
+  // `size` bytes from `offset` on (fewer if it is shorter); nothing on failure.
+  std::optional<std::string> readAt(std::int64_t offset, std::int64_t size);
+  // What tells this file from another of the same name later (its device and inode); nothing on
+  // failure.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> identity();
   // Appends `text` by one write and flushes it to the disk; false if it did not land whole,
   // and then whatever part of it landed is taken back.
   bool append(std::string_view text);

@@ -48,12 +48,29 @@ AppendFile::Opened AppendFile::open(const std::string& path, FileMode mode) {
   return Opened::Yes;
 }
 
-bool AppendFile::lock(std::chrono::milliseconds patience) {
+namespace {
+// The byte that stands for what is made of the rows: far past any journal's end.
+constexpr off_t kDerivedByte = off_t{1} << 62;
+
+struct flock rangeOf(AppendFile::Part part, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = part == AppendFile::Part::Rows ? 0 : kDerivedByte;
+  lock.l_len = part == AppendFile::Part::Rows ? kDerivedByte : 1;
+  return lock;
+}
+}  // namespace
+
+void AppendFile::unlock(Part part) {
+  struct flock lock = rangeOf(part, F_UNLCK);
+  fcntl(fd_, F_OFD_SETLK, &lock);
+}
+
+bool AppendFile::lock(std::chrono::milliseconds patience, Part part) {
   const auto until = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
+    struct flock lock = rangeOf(part, F_WRLCK);
     if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
     error_ = errno;
     if (error_ != EAGAIN && error_ != EACCES && error_ != EINTR) return error_ == EINVAL || error_ == ENOLCK;
@@ -71,11 +88,23 @@ std::optional<std::int64_t> AppendFile::size() {
   return st.st_size;
 }
 
-std::optional<std::string> AppendFile::read(std::int64_t size) {
+std::optional<std::string> AppendFile::read(std::int64_t size) { return readAt(0, size); }
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> AppendFile::identity() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    error_ = errno;
+    return std::nullopt;
+  }
+  return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+}
+
+std::optional<std::string> AppendFile::readAt(std::int64_t offset, std::int64_t size) {
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::pread(fd_, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    const ssize_t n = ::pread(fd_, text.data() + got, text.size() - got,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;

@@ -1,12 +1,12 @@
 #include "platform/posix/UserDirs.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace poplab::platform {
 
@@ -71,6 +71,27 @@ std::string configHome(const std::string& home) {
   return home + "/.config";
 }
 
+// The text of `path` when it is a plain file, read without ever waiting (a FIFO or a device
+// there is passed over); at most 64 KB, far more than the few lines such a file holds.
+std::optional<std::string> plainFileText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    char buffer[4096];
+    while (text->size() < 64 * 1024) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::string homeDir() {
@@ -94,13 +115,11 @@ std::optional<std::string> userDirFromText(std::string_view text, std::string_vi
 
 std::string userDir(std::string_view xdgName, std::string_view fallbackName) {
   const std::string key = "XDG_" + std::string(xdgName) + "_DIR";
-  if (const char* e = std::getenv(key.c_str()); e && *e) return std::string(e);
+  // Only an absolute path counts, as xdg-user-dirs takes it: "-x" or "Документы" is no folder.
+  if (const char* e = std::getenv(key.c_str()); e && e[0] == '/') return std::string(e);
   const std::string home = homeDir();
-  if (std::ifstream file(configHome(home) + "/user-dirs.dirs"); file) {
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (auto dir = userDirFromText(text.str(), xdgName, home)) return *dir;
-  }
+  if (const auto text = plainFileText(configHome(home) + "/user-dirs.dirs"))
+    if (auto dir = userDirFromText(*text, xdgName, home)) return *dir;
   const std::string fallback = home + "/" + std::string(fallbackName);
   if (isFolder(fallback)) return fallback;
   return home;

@@ -52,6 +52,8 @@ void poplab_end(int status);
 // A finished run, as the journal's CSV row, for the page's journal of the experiment whose key
 // is given ("daphnia").
 void poplab_journal_keep(const char* experiment, int experimentSize, const char* row, int rowSize);
+// Who makes the runs in this page: "pupil\ncomputer", a block from malloc for the caller to free.
+char* poplab_journal_who();
 
 // --- What the script calls (EMSCRIPTEN_KEEPALIVE where each is defined).
 
@@ -86,14 +88,26 @@ void poplab_screenshot_release(int id);
 
 // page/PageJournal.cpp: the journal module for the page's journal; each answer a PageText.
 // A file's text read: its experiment's key on the first line (empty if it is no journal),
-// then its runs, one CSV row a line.
+// then "r" and a run's CSV row, a line each, then "p", a line's number, a tab and why it was
+// not read, a line each.
 char* poplab_journal_read(const char* text, int textSize);
 // For the runs given (CSV rows, one a line) of the experiment whose key is given: the desktop's
 // CSV file, the class's chart (SVG), and the mean of each sample as the page's table shows it
-// ("12,5;7,0;...").
+// ("12,5;7,0;..."). The chart's view: "2026-12-24" (one lesson; empty: every run), a line
+// end, and the pupil whose runs are bold (empty: nobody's).
 char* poplab_journal_csv(const char* experiment, int experimentSize, const char* rows, int rowsSize);
-char* poplab_journal_chart(const char* experiment, int experimentSize, const char* rows, int rowsSize);
+char* poplab_journal_chart(const char* experiment, int experimentSize, const char* rows, int rowsSize,
+                           const char* view, int viewSize);
 char* poplab_journal_means(const char* experiment, int experimentSize, const char* rows, int rowsSize);
+// The same chart made a slice of rows at a time: begun with its view (its number back), the
+// rows added in any number of slices, then ended (a PageText of the SVG).
+int poplab_journal_chart_begin(const char* experiment, int experimentSize, const char* view, int viewSize);
+void poplab_journal_chart_add(int id, const char* rows, int rowsSize);
+char* poplab_journal_chart_end(int id);
+// The runs given, with the pupil renamed in those of one pupil and computer; `who` is
+// "pupil\ncomputer\nnew name". The rows in their order, one a line.
+char* poplab_journal_rename(const char* experiment, int experimentSize, const char* rows, int rowsSize,
+                            const char* who, int whoSize);
 
 // The runtime's malloc and free, for the script's texts and PageText blocks.
 }

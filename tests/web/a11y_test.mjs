@@ -11,7 +11,8 @@ import { after, before, test } from 'node:test';
 import { expectedScreens, framebuffer, differingPixels, launch, pageUrl, waitForScreen } from './PageDriver.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const RUN_KEPT = 'Опыт записан в журнал';
+// What the journal says of the first run kept, in the bar's words.
+const RUN_KEPT = 'опыт записан в журнал: Дафнии, опыт 1';
 
 let browser, expected;
 

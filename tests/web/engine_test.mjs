@@ -169,3 +169,56 @@ test(`the whole lab in ${ENGINE}`, async () => {
   console.log(`# ${ENGINE} ${browser.version}: memo ${typing.toFixed(2)} s, run ${run.toFixed(2)} s`);
   await tab.close();
 });
+
+// The journal's controls as a teacher uses them, in this engine: a run deleted from its row and
+// put back, the chart's PNG drawn by this engine's own SVG renderer, the board shown and closed,
+// one experiment cleared after its question.
+test(`the journal's controls in ${ENGINE}`, async () => {
+  const tab = await browser.open({ width: 1024, height: 800 });
+  await tab.goto(pageUrl());
+  await tab.evaluate(keepScreenshots);
+  await waitForScreen(tab, expected.launcher, 10, `${ENGINE}: the launcher`);
+  const row = (minute, step) => `2026-12-23;10:0${minute}:00;без имени;;` + Array.from({ length: 20 }, (_, i) => step * (i + 1)).join(';');
+  // The runs of the whole lab above may be in this browser's storage: a journal of these only.
+  await tab.evaluate((rows) => {
+    window.poplab.journal.clear();
+    rows.forEach((r, i) => window.poplab.journal.keep(i < 3 ? 'daphnia' : 'microbes', r));
+  }, [row(1, 3), row(2, 4), row(3, 5), row(4, 6)]);
+  const settled = async (what, predicate) => {
+    for (let i = 0; i < 100; ++i) {
+      if (await tab.evaluate(predicate)) return;
+      await pause(50);
+    }
+    throw new Error(`${ENGINE}: ${what}`);
+  };
+  await settled('the charts', () => document.querySelectorAll('#journal .chart svg').length === 2);
+  const rows = () => tab.evaluate(() => window.poplab.journal.rows.daphnia.slice());
+  assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), 'опыт записан в журнал: Бактерии, опыт 1');
+
+  await tab.click('#journal .part[data-kind="daphnia"] .table button[data-run="1"]');
+  assert.deepEqual(await rows(), [row(1, 3), row(3, 5)]);
+  await settled('the way back', () => !!document.querySelector('#journal .undo button'));
+  await tab.click('#journal .undo button');
+  assert.deepEqual(await rows(), [row(1, 3), row(2, 4), row(3, 5)]);
+
+  await settled('the part redrawn', () => !!document.querySelector('#journal .part[data-kind="daphnia"] .chart svg'));
+  await tab.click('#journal .part[data-kind="daphnia"] button[data-action="png"]');
+  const png = decodePng(await nextScreenshot(tab));
+  assert.deepEqual([png.width, png.height], [2200, 1508], ENGINE);
+  let red = 0;
+  for (let i = 0; i < png.rgb.length; i += 3) if (png.rgb[i] > 150 && png.rgb[i + 1] < 60 && png.rgb[i + 2] < 80) ++red;
+  assert.ok(red > 2000, `${ENGINE}: the mean drawn in the PNG (${red} red pixels)`);
+
+  await tab.click('#journal .part[data-kind="daphnia"] button[data-action="board"]');
+  await settled('the board', () => !!document.querySelector('#board svg') && window.poplab.board);
+  await tab.click('#board button');
+  await settled('the board closed', () => !document.getElementById('board') && !window.poplab.board);
+
+  await tab.click('#journal .part[data-kind="microbes"] button[data-action="clear"]');
+  assert.equal(await tab.evaluate(() => document.querySelector('#journal .part[data-kind="microbes"] .confirm > span').textContent),
+               'Удалить все опыты «Бактерии» (1)?');
+  await tab.click('#journal .part[data-kind="microbes"] button[data-action="yes"]');
+  assert.deepEqual(await tab.evaluate(() => window.poplab.journal.rows.microbes.slice()), []);
+  assert.equal(differingPixels(await framebuffer(tab), expected.launcher), 0, `${ENGINE}: the program untouched`);
+  await tab.close();
+});

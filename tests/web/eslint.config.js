@@ -53,7 +53,8 @@ export default [
       ecmaVersion: 5,
       sourceType: 'script',
       globals: { mergeInto: 'readonly', LibraryManager: 'readonly', Module: 'readonly', HEAPU8: 'readonly',
-                 UTF8ToString: 'readonly', Asyncify: 'readonly' },
+                 UTF8ToString: 'readonly', Asyncify: 'readonly', lengthBytesUTF8: 'readonly', stringToUTF8: 'readonly',
+                 _malloc: 'readonly' },
     },
   },
   {

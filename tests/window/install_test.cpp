@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -177,7 +179,17 @@ void expectJournalActionOpensTheFolder(const std::string& poplab) {
     if (c.opens) {
       EXPECT_EQ(status, 0) << out;
       EXPECT_EQ(out, "");
-      EXPECT_EQ(text, folder + "\n");
+      // As a file:// address, every byte but letters, digits and "/-._~" written %XX.
+      std::string address = "file://";
+      for (const char ch : folder) {
+        const auto b = static_cast<unsigned char>(ch);
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", b);
+        address += std::isalnum(b) || std::string_view("/-._~").find(ch) != std::string_view::npos
+                       ? std::string(1, ch)
+                       : std::string(hex);
+      }
+      EXPECT_EQ(text, address + "\n");
     } else {
       EXPECT_EQ(status, 1);
       EXPECT_EQ(out,

@@ -76,7 +76,8 @@ TEST(JournalWindow, AFinishedRunIsKeptWithTheScreensCountsAndConfirmedInTheTitle
   ASSERT_EQ(read.experiment, journal::Experiment::Microbes);
   ASSERT_EQ(read.runs.size(), 1u);
   EXPECT_EQ(std::vector<int>(read.runs[0].counts.begin(), read.runs[0].counts.end()), shown);
-  EXPECT_NE(contents(docs + "/poplab/Бактерии.svg").find("1 опыт,"), std::string::npos);
+  // The chart of the lesson being held: today's, one run.
+  EXPECT_NE(contents(docs + "/poplab/Бактерии.svg").find(": 1 опыт</text>"), std::string::npos);
   kill(germpop.pid(), SIGTERM);
   EXPECT_EQ(germpop.waitForExit(10), 143);
 }

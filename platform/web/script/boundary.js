@@ -107,28 +107,51 @@ export function screenshotRelease(m, id) {
 }
 
 // A file's text as the journal module reads it: the experiment's key ('' if it is no journal),
-// then its runs as CSV rows.
+// its runs as CSV rows, and the lines not read ({line, what}: why).
 export function journalRead(m, text) {
   const lines = fromUtf8(takeText(m, withTexts(m, [text], (at, size) => m._poplab_journal_read(at, size))))
     .split('\n');
-  return { experiment: lines[0], rows: lines.slice(1).filter((row) => row) };
+  const rows = [], problems = [];
+  lines.slice(1).forEach((l) => {
+    if (l[0] === 'r') rows.push(l.slice(1));
+    else if (l[0] === 'p') problems.push({ line: parseInt(l.slice(1), 10), what: l.slice(l.indexOf('\t') + 1) });
+  });
+  return { experiment: lines[0], rows: rows, problems: problems };
 }
 
-function journalAsk(m, fn, experiment, rows) {
-  return takeText(m, withTexts(m, [experiment, rows.join('\n') + '\n'],
-                               (e, eSize, r, rSize) => fn(e, eSize, r, rSize)));
+function journalAsk(m, fn, experiment, rows, extra) {
+  const texts = [experiment, rows.join('\n') + '\n'];
+  if (extra !== undefined) texts.push(extra);
+  return takeText(m, withTexts(m, texts, (...args) => fn(...args)));
 }
 
 // For the runs of an experiment (CSV rows): the desktop's CSV file (bytes), the class's chart
-// (SVG text), the mean of each sample as the table shows it (texts).
+// (SVG text: of one lesson, "2026-12-24", or of all with '', with `pupil`'s runs bold), the mean
+// of each sample as the table shows it (texts), the rows with one pupil and computer's runs
+// given another pupil's name.
 export function journalCsv(m, experiment, rows) {
   return journalAsk(m, m._poplab_journal_csv, experiment, rows);
 }
-export function journalChart(m, experiment, rows) {
-  return fromUtf8(journalAsk(m, m._poplab_journal_chart, experiment, rows));
+export function journalChart(m, experiment, rows, lesson, pupil) {
+  return fromUtf8(journalAsk(m, m._poplab_journal_chart, experiment, rows, (lesson || '') + '\n' + (pupil || '')));
+}
+// The chart made in slices: begin (its number), add rows, end (the SVG text).
+export function journalChartBegin(m, experiment, lesson, pupil) {
+  return withTexts(m, [experiment, (lesson || '') + '\n' + (pupil || '')], (e, eSize, v, vSize) =>
+    m._poplab_journal_chart_begin(e, eSize, v, vSize));
+}
+export function journalChartAdd(m, id, rows) {
+  withTexts(m, [rows.join('\n') + '\n'], (r, rSize) => m._poplab_journal_chart_add(id, r, rSize));
+}
+export function journalChartEnd(m, id) {
+  return fromUtf8(takeText(m, m._poplab_journal_chart_end(id)));
 }
 export function journalMeans(m, experiment, rows) {
   return fromUtf8(journalAsk(m, m._poplab_journal_means, experiment, rows)).split(';');
+}
+export function journalRename(m, experiment, rows, pupil, computer, name) {
+  return fromUtf8(journalAsk(m, m._poplab_journal_rename, experiment, rows, pupil + '\n' + computer + '\n' + name))
+    .split('\n').filter((row) => row);
 }
 
 // --- What the program calls: the module's poplabImports, made from the host's parts.
@@ -147,5 +170,6 @@ export function imports(host) {
     replace: (program, handover) => host.replace(program, handover),  // poplab_replace
     end: (status) => host.end(status),                            // poplab_end
     journalKeep: (experiment, row) => host.journalKeep(experiment, row),  // poplab_journal_keep
+    journalWho: () => host.journalWho(),                          // poplab_journal_who
   };
 }

@@ -40,6 +40,8 @@ export function startHost(window, contexts, lab) {
     sleeping: null,
     sleepCount: 0,
     ended: false,
+    board: false,      // the journal's chart on the whole screen
+    spare: null, onSpare: null,  // the room below the picture and its keys, and who shows something there
     pictureWidth: 0, pictureHeight: 0,  // the visible canvas in device pixels
     // For measurements: when the first picture and the last one were on the canvas, and a
     // function called with the time of each.
@@ -69,6 +71,10 @@ export function startHost(window, contexts, lab) {
       page.pictureWidth = width;
       page.pictureHeight = height;
       if (page.instance) boundary.pictureResized(page.instance);
+    },
+    spare: (box) => {
+      page.spare = box;
+      if (page.onSpare) page.onSpare(box);
     },
   });
 
@@ -102,12 +108,14 @@ export function startHost(window, contexts, lab) {
     screenText: screenText.told,
     replace: (name, handover) => programs.replace(name, handover),
     end: () => programs.end(),
+    // The kept run is said to a screen reader in the journal's own words, after the screen's.
     journalKeep: (experiment, row) => {
       settle();  // the journal is there by now, unless this comes first
       if (!page.journal) return;
-      page.journal.keep(experiment, row);
-      screenText.sayAfterNext(texts.RUN_KEPT);
+      const said = page.journal.keep(experiment, row);
+      screenText.sayAfterNext(said || texts.RUN_KEPT);
     },
+    journalWho: () => (page.journal ? page.journal.who() : '\n'),
   };
   const imports = boundary.imports(host);
 
@@ -143,7 +151,8 @@ export function startHost(window, contexts, lab) {
       active() === document.documentElement,
     keyDown: queue.keyDown,
     saveScreenshot: () => screenshots.save(),
-    isEnded: () => page.ended,
+    // The board view of the journal's chart takes the keys while it is shown.
+    isEnded: () => page.ended || page.board,
     isRunning: () => page.instance !== null,
   }));
 

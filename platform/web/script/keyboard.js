@@ -23,7 +23,7 @@ export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning, fo
       if (event.code === 'AltLeft') altLeft = true;
       if (event.code === 'AltRight') altRight = true;
       if (event.code === 'PrintScreen') printDown = true;
-      if (isEnded() || event.isComposing || !forProgram()) return;
+      if (isEnded() || event.isComposing || !forProgram() || isTextField(event.target)) return;
       if (event.code === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
       if (keyDown(keyOf(event))) event.preventDefault();
     },
@@ -42,6 +42,14 @@ export function createKeyboard({ keyDown, saveScreenshot, isEnded, isRunning, fo
       altLeft = altRight = false;
     },
   };
+}
+
+// A field of the page a person types into (the pupil's name): its keys are its own.
+function isTextField(target) {
+  if (!target || typeof target.tagName !== 'string') return false;
+  const tag = target.tagName.toUpperCase();
+  return tag === 'TEXTAREA' || tag === 'SELECT' || !!target.isContentEditable ||
+    (tag === 'INPUT' && !/^(button|checkbox|radio|range|reset|submit|file|image|color)$/i.test(target.type || ''));
 }
 
 // A tapped on-screen key, as the queue takes a key.

@@ -35,9 +35,18 @@ export function placement(width, height, ratio, keysWanted) {
   return place;
 }
 
+// The room left in the screen below the picture and its keys (a tablet in portrait), in CSS
+// pixels: {left, top, width, height}.
+export function spareBelow(place, width, height) {
+  const top = place.keys && place.keys.direction === 'row' ? place.keys.top + place.keys.height + KEY_GAP
+    : place.top + place.cssHeight;
+  return { left: 0, top: top, width: width, height: Math.max(0, height - top) };
+}
+
 // `elements`: screen, picture, keysBox, bar, keysToggle. `state()`: {stopped, ended, keysWanted};
-// `resized(width, height)`: the picture's canvas has a new size in device pixels.
-export function createLayout({ window, elements, state, resized }) {
+// `resized(width, height)`: the picture's canvas has a new size in device pixels; `spare(box)`:
+// the room below the picture (spareBelow) after each layout.
+export function createLayout({ window, elements, state, resized, spare }) {
   const { screen, picture, keysBox, bar, keysToggle } = elements;
 
   function update() {
@@ -67,6 +76,7 @@ export function createLayout({ window, elements, state, resized }) {
       keysBox.style.top = p.keys.top + 'px';
       keysBox.style.height = p.keys.height + 'px';
     }
+    if (spare) spare(spareBelow(p, screen.clientWidth, screen.clientHeight));
   }
 
   window.addEventListener('resize', update);

@@ -4,6 +4,11 @@
 import { createProgram } from './program.js';
 import * as texts from './texts.js';
 
+// The end panel's button comes up under the finger that tapped the last key: a tap or click
+// that soon after is that finger's second tap, not a wish to start again (a key, Enter or the
+// space bar on the focused button, is taken at once).
+const AGAIN_DEAF_MS = 500;
+
 // `programs`: each program's file and whether it shows the launcher's menu; `handoverVariable`
 // the environment variable the hand-over record goes in; `imports` the program's imports.
 export function createPrograms(options) {
@@ -60,11 +65,14 @@ export function createPrograms(options) {
     screen.style.display = 'none';
     bar.style.display = 'none';
     endPanel.style.display = 'flex';
+    endedAt = window.performance.now();
     again.focus();
     if (page.say) page.say(texts.WORK_ENDED);
   }
 
-  again.addEventListener('click', () => {
+  let endedAt = 0;
+  again.addEventListener('click', (event) => {
+    if (event.detail > 0 && window.performance.now() - endedAt < AGAIN_DEAF_MS) return;
     page.ended = false;
     endPanel.style.display = 'none';
     screen.style.display = '';

@@ -51,7 +51,67 @@ export var NOT_STORED = 'Браузер не даёт сохранять дан�
   'Скачайте CSV, чтобы не потерять опыты.';
 export var ADD_FILES = 'Добавить из файлов…';
 export var CLEAR = 'Очистить журнал';
-export var CLEAR_QUESTION = 'Удалить из журнала все опыты?';
+export function clearQuestion(count) {
+  return 'Удалить из журнала все опыты (' + count + ')?';
+}
+export function clearExperiment(name) {
+  return 'Очистить «' + name + '»';
+}
+export function clearExperimentQuestion(name, count) {
+  return 'Удалить все опыты «' + name + '» (' + count + ')?';
+}
+export var PRINT = 'Печать';
+export var PUPIL = 'Ученик или группа';
+export var PUPIL_PLACEHOLDER = 'Ученик или группа';
+export var PUPIL_NOTE = 'записывается в каждый опыт этой страницы';
+export var DOWNLOAD_SVG = 'Скачать график (SVG)';
+export var DOWNLOAD_PNG = 'Скачать график (PNG)';
+export var BOARD = 'График во весь экран';
+export var BOARD_CLOSE = 'Закрыть (Esc)';
+export var DELETE_RUN = 'Удалить';
+export var UNDO = 'Вернуть';
+export function runDeleted(number, date, time) {
+  return 'Опыт № ' + number + ' (' + date + ' ' + time + ') удалён.';
+}
+export function deleteRunLabel(number) {
+  return 'Удалить опыт № ' + number;
+}
+export var STORAGE_FULL = 'Журнал больше, чем браузер может сохранить: он хранится, только пока открыта эта ' +
+  'страница. Скачайте CSV, чтобы не потерять опыты.';
+export var GLANCE = 'Последний опыт в журнале: ';
+export var LESSON = 'Урок:';
+export function allRuns(count) {
+  return 'все опыты (' + count + ')';
+}
+export function lessonOf(date, count) {
+  return date + ' (' + count + ')';
+}
+export function lessonRunsOf(heading, date, count) {
+  return heading + ', урок ' + date + ': опытов ' + count;
+}
+export var BOLD = 'Выделить:';
+export var NOBODY = 'никого';
+export var RENAME = 'Переименовать:';
+export function pupilAt(pupil, computer, count) {
+  return pupil + (computer ? ' — ' + computer : '') + ' (' + count + ')';
+}
+export var NEW_NAME = 'новое имя';
+export var RENAME_DO = 'Переименовать';
+export function browserName(number) {
+  return 'браузер' + (number ? ' ' + number : '');
+}
+
+// --- The bar's status line when a run is kept.
+export function runKept(name, number) {
+  return 'опыт записан в журнал: ' + name + ', опыт ' + number;
+}
+export function runKeptForNow(name, number) {
+  return 'опыт записан в журнал только до закрытия страницы (браузер не даёт его сохранить): ' + name +
+    ', опыт ' + number;
+}
+export function runNotKept(name) {
+  return 'опыт не записан в журнал: ' + name + ' (страница не знает такого опыта)';
+}
 export var CLEAR_YES = 'Да, очистить';
 export var CLEAR_NO = 'Отмена';
 export var DOWNLOAD_CSV = 'Скачать CSV';
@@ -78,9 +138,24 @@ export function merged(added, present, files) {
   return 'Добавлено опытов: ' + added + (present ? ', уже были в журнале: ' + present : '') +
     ' (файлов: ' + files + ').';
 }
-export function tooLarge(fileName) {
-  return '«' + fileName + '»: слишком большой файл, это не журнал опытов; журнал не изменён.';
+export function tooLarge(fileName, megabytes, largest) {
+  if (megabytes === undefined) return '«' + fileName + '»: слишком большой файл, это не журнал опытов; журнал не изменён.';
+  return '«' + fileName + '»: файл ' + megabytes + ' МБ, а страница принимает файлы до ' + largest +
+    ' МБ; журнал не изменён. Разделите файл в электронной таблице.';
 }
-export function notAJournal(fileName) {
-  return '«' + fileName + '»: это не журнал опытов; журнал не изменён.';
+export function merging(fileName, percent) {
+  return 'Добавляется «' + fileName + '»: ' + percent + ' %';
+}
+function lineProblem(p) {
+  return 'строка ' + p.line + ': ' + p.what;
+}
+export function notAJournal(fileName, problem) {
+  return '«' + fileName + '»: это не журнал опытов' + (problem ? ' (' + lineProblem(problem) + ')' : '') +
+    '; журнал не изменён.';
+}
+// The first few lines of a file that were passed over, and how many more.
+export function linesNotRead(fileName, problems) {
+  var shown = problems.slice(0, 3).map(lineProblem).join('; ');
+  var more = problems.length > 3 ? '; и ещё строк: ' + (problems.length - 3) : '';
+  return '«' + fileName + '»: не прочитаны ' + shown + more + '.';
 }

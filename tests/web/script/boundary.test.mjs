@@ -58,7 +58,15 @@ test('the journal module\'s answers come back whole and their blocks are freed',
   const m = programModule((self) => ({
     _poplab_journal_read: (at, size) => {
       calls.push(['read', self.text(at, size)]);
-      return self.pageText('daphnia\n01.09.2026;10:00:01;5\n01.09.2026;10:00:02;6\n');
+      return self.pageText('daphnia\nr2026-09-01;10:00:01;Петя;;5\nr2026-09-01;10:00:02;"Аня; Оля";;6\np3\tне дата «31.02.2026»\n');
+    },
+    _poplab_journal_chart: (e, eSize, r, rSize, v, vSize) => {
+      calls.push(['chart', self.text(e, eSize), self.text(r, rSize), self.text(v, vSize)]);
+      return self.pageText('<svg/>');
+    },
+    _poplab_journal_rename: (e, eSize, r, rSize, w, wSize) => {
+      calls.push(['rename', self.text(w, wSize)]);
+      return self.pageText('x\ny\n');
     },
     _poplab_journal_means: (e, eSize, r, rSize) => {
       calls.push(['means', self.text(e, eSize), self.text(r, rSize)]);
@@ -66,10 +74,15 @@ test('the journal module\'s answers come back whole and their blocks are freed',
     },
     _poplab_journal_csv: () => self.pageText('\ufeffДата;Время\r\n'),
   }));
-  assert.deepEqual(boundary.journalRead(m, 'Дата;Время;День 1\n...'),
-                   { experiment: 'daphnia', rows: ['01.09.2026;10:00:01;5', '01.09.2026;10:00:02;6'] });
+  assert.deepEqual(boundary.journalRead(m, 'Дата;Время;День 1\n...'), {
+    experiment: 'daphnia', rows: ['2026-09-01;10:00:01;Петя;;5', '2026-09-01;10:00:02;"Аня; Оля";;6'],
+    problems: [{ line: 3, what: 'не дата «31.02.2026»' }],
+  });
   assert.deepEqual(boundary.journalMeans(m, 'microbes', ['a', 'b']), ['5,5', '12,0']);
-  assert.deepEqual(calls, [['read', 'Дата;Время;День 1\n...'], ['means', 'microbes', 'a\nb\n']]);
+  assert.equal(boundary.journalChart(m, 'daphnia', ['a'], '2026-12-24', 'Петя'), '<svg/>');
+  assert.deepEqual(boundary.journalRename(m, 'daphnia', ['a'], 'без имени', 'браузер 1', 'Петя'), ['x', 'y']);
+  assert.deepEqual(calls, [['read', 'Дата;Время;День 1\n...'], ['means', 'microbes', 'a\nb\n'],
+                           ['chart', 'daphnia', 'a\n', '2026-12-24\nПетя'], ['rename', 'без имени\nбраузер 1\nПетя']]);
   // The CSV as bytes, byte-order mark and all.
   assert.deepEqual([...boundary.journalCsv(m, 'daphnia', [])], [...new TextEncoder().encode('\ufeffДата;Время\r\n')]);
   assert.equal(m.blocks.size, 0);

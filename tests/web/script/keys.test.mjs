@@ -118,6 +118,16 @@ test('the keyboard\'s events: the right Alt alone, PrintScreen seen only going u
 
   keyboard.keydown(event('KeyB', { isComposing: true }));
   assert.equal(downs.at(-1).code, 'KeyQ');
+  // Typed into a field of the page (the pupil's name): the field's, not the program's; a
+  // button keeps nothing from the program.
+  for (const target of [{ tagName: 'INPUT', type: 'text' }, { tagName: 'textarea' }, { tagName: 'DIV', isContentEditable: true }]) {
+    const typed = event('KeyB', { target });
+    keyboard.keydown(typed);
+    assert.equal(downs.at(-1).code, 'KeyQ', target.tagName);
+    assert.equal(typed.prevented, false, target.tagName);
+  }
+  keyboard.keydown(event('KeyC', { target: { tagName: 'BUTTON', type: 'button' } }));
+  assert.equal(downs.at(-1).code, 'KeyC');
 
   keyboard.keyup(event('PrintScreen'));
   assert.equal(shots, 1, 'only going up');
