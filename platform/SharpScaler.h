@@ -71,6 +71,8 @@ class SharpScaler {
   void preparePalette(std::uint8_t background);
 
   std::vector<Tap> columns_, rows_;
+  // Per source row, the target rows [first, end) that show it (none: both 0).
+  std::vector<int> firstShowing_, endShowing_;
   // Across a row: per target column its two source columns and which blend table mixes them
   // (0: none, the first pixel as it is).
   std::vector<std::uint16_t> columnA_, columnB_;
