@@ -29,6 +29,7 @@ void Screen::reset(VideoMode mode) {
   mode_ = mode;
   fb_.height = mode == VideoMode::Work ? 350 : 200;
   fb_.pixels.fill(0);
+  fb_.stampRows(0, host::Framebuffer::kMaxHeight - 1);
   fb_.background = 0;
   foreground_ = 15;
   row_ = 1;
@@ -89,6 +90,7 @@ void Screen::scrollTextArea() {
   std::uint8_t* p = fb_.pixels.data();
   std::memmove(p, p + h * kWidth, static_cast<std::size_t>((kScrollRows - 1) * h * kWidth));
   std::memset(p + (kScrollRows - 1) * h * kWidth, 0, static_cast<std::size_t>(h * kWidth));
+  fb_.stampRows(0, kScrollRows * h - 1);
   text_.scroll();
 }
 
@@ -101,6 +103,7 @@ void Screen::drawGlyph(unsigned char byte) {
     std::uint8_t* out = &fb_.pixels[(y0 + dy) * kWidth + x0];
     for (int dx = 0; dx < 8; ++dx) out[dx] = (rows[dy] & (0x80 >> dx)) ? foreground_ : 0;
   }
+  fb_.stampRows(y0, y0 + h - 1);
   text_.put(row_, column_, byte, foreground_);
 }
 
@@ -139,6 +142,7 @@ void Screen::span(int x1, int x2, int y, Colour colour) {
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
   std::memset(&fb_.pixels[y * kWidth + x1], clampColour(colour), static_cast<std::size_t>(x2 - x1 + 1));
+  fb_.stampRows(y, y);
 }
 
 void Screen::line(int x1, int y1, int x2, int y2, Colour colour) {
@@ -151,8 +155,10 @@ void Screen::line(int x1, int y1, int x2, int y2, Colour colour) {
     const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), fb_.height - 1);
     const Colour c = clampColour(colour);
     for (int y = top; y <= bottom; ++y) fb_.pixels[y * kWidth + x1] = c;
+    fb_.stampRows(top, bottom);
     return;
   }
+  fb_.stampRows(std::min(y1, y2), std::max(y1, y2));
   // Bresenham: every step moves one pixel along the major axis; both ends drawn.
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -221,6 +227,7 @@ void Screen::drawCircle(Point centre, float radius, Colour colour) {
     e += 2 * x + 3;
     ++x;
   }
+  fb_.stampRows(std::min(cy - s(r), cy + s(r)), std::max(cy - s(r), cy + s(r)));
   pictureDrawn(cx - r, cy - r, cx + r, cy + r);
   last_ = centre;
   changed();
@@ -264,6 +271,7 @@ void Screen::floodFill(Point start, Colour fill, Colour border) {
       }
     }
   }
+  fb_.stampRows(minY, maxY);
   pictureDrawn(minX, minY, maxX, maxY);
   changed();
 }

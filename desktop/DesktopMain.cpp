@@ -26,18 +26,23 @@ int runInWindow(const programs::Program& program, const DesktopOptions& options)
                                        appicon::kWindowIconSize,
                                        {std::begin(appicon::kWindowIcon), std::end(appicon::kWindowIcon)}});
   if (!host) return 1;
+  // The console shows its first frame at once.
+  console::Console con(*host, std::string(program.module));
   // Spoken when asked for, here or by the program before, or when the desktop's screen reader
-  // is on (looked up off this thread).
+  // is on (looked up off this thread). Started after the first frame: the lookup loads GLib's
+  // modules, which held up the window's start by several milliseconds. Text told before the
+  // answer waits for it.
   const bool asked = options.speak || host->speechAsked();
   host->setSpeechAsked(asked);
   platform::Speaker speaker([asked] { return asked || platform::screenReaderOn(); });
   host->onScreenText([&speaker](const host::ScreenText& text) { speaker.say(text); });
-  console::Console con(*host, std::string(program.module));
   // Finished runs go to the documents folder, off this thread; the title says how it went.
-  return lab::run(program, con, [&host](journal::Experiment experiment) {
+  const int status = lab::run(program, con, [&host](journal::Experiment experiment) {
     return std::make_unique<platform::JournalFile>(
         experiment, platform::journalFolder(), [&host](const std::string& text) { host->announce(text); });
   });
+  host->onScreenText({});  // the speaker goes before the console
+  return status;
 }
 
 }  // namespace poplab::desktop

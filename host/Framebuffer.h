@@ -1,6 +1,7 @@
 // The 16-colour picture a host shows: palette indices, one byte a pixel.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -26,6 +27,21 @@ struct Framebuffer {
     return i == 0 ? background : i;
   }
   std::uint32_t rgb(int x, int y) const { return kEgaPalette[shown(x, y)]; }
+
+  // Which rows were drawn in lately, for a host that shows only what changed: a drawing stamps
+  // the rows it touched with the next `stamp`. A host that remembers the stamp of the picture it
+  // showed need look at no row stamped at or before it. A picture made otherwise (by hand, in
+  // a test) leaves the stamps alone and is compared whole.
+  std::uint64_t stamp = 0;
+  std::array<std::uint64_t, kMaxHeight> rowStamps{};
+
+  // Rows [top, bottom] (clipped) are drawn in.
+  void stampRows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kMaxHeight - 1);
+    ++stamp;
+    for (int y = top; y <= bottom; ++y) rowStamps[static_cast<std::size_t>(y)] = stamp;
+  }
 };
 
 }  // namespace poplab::host

@@ -67,6 +67,16 @@ void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight)
   if (targetWidth != this->targetWidth() || targetHeight != this->targetHeight()) lastValid_ = false;
   columns_ = axis(targetWidth, host::Framebuffer::kWidth);
   rows_ = axis(targetHeight, sourceHeight);
+  firstShowing_.assign(static_cast<std::size_t>(std::max(sourceHeight, 0)), 0);
+  endShowing_.assign(firstShowing_.size(), 0);
+  for (int y = static_cast<int>(rows_.size()) - 1; y >= 0; --y) {
+    const Tap& r = rows_[static_cast<std::size_t>(y)];
+    for (const int source : {r.a, r.b}) {
+      const auto i = static_cast<std::size_t>(source);
+      firstShowing_[i] = y;
+      if (endShowing_[i] == 0) endShowing_[i] = y + 1;
+    }
+  }
   cachedRow_[0] = cachedRow_[1] = -1;
   // The column weights repeat in a short pattern: one small table of mixed colours per weight.
   columnA_.resize(columns_.size());
@@ -165,15 +175,18 @@ void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
   notInTarget_.assign(rows_.size(), 1);
   lastPixels_.assign(fb.pixels.begin(),
                      fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
+  lastFramebuffer_ = &fb;
+  lastStamp_ = fb.stamp;
 }
 
 const SharpScaler::Change& SharpScaler::changeOf(int y) {
   Change& c = changes_[static_cast<std::size_t>(y)];
   if (c.left >= 0) return c;
+  c.left = c.right = 0;
+  if (nowStamps_ && nowStamps_[y] <= lastStamp_) return c;
   const std::size_t at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
   const std::uint8_t* now = nowPixels_ + at;
   const std::uint8_t* old = lastPixels_.data() + at;
-  c.left = c.right = 0;
   if (std::memcmp(now, old, host::Framebuffer::kWidth) == 0) return c;
   int left = 0, right = host::Framebuffer::kWidth;
   while (now[left] == old[left]) ++left;
@@ -226,11 +239,15 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
   if (sameRows) {
     nowPixels_ = now;
     changes_.assign(static_cast<std::size_t>(fb.height), Change{});
+    // Stamps count up from the picture shown last; one that went back is another drawing.
+    if (followStamps_ && &fb == lastFramebuffer_ && lastStamp_ != 0 && fb.stamp >= lastStamp_)
+      nowStamps_ = fb.rowStamps.data();
   }
   cachedRow_[0] = cachedRow_[1] = -1;
   lastSlot_ = -1;
   preparePalette(fb.background);
-  for (int y = 0; y < height; ++y) {
+  // Brings target row y up to date.
+  auto show = [&](int y) {
     const Tap& tap = rows_[static_cast<std::size_t>(y)];
     int left = 0, right = width;
     if (sameRows) {
@@ -243,7 +260,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
         else if (b.left != b.right)
           c = {std::min(c.left, b.left), std::max(c.right, b.right)};
       }
-      if (c.left == c.right) continue;
+      if (c.left == c.right) return;
       if (notInTarget_.empty() || !notInTarget_[static_cast<std::size_t>(y)])
         std::tie(left, right) = targetColumns(c.left, c.right);
     } else if (comparable) {
@@ -256,7 +273,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
           plainNow == plainBefore && newOld.ask(sourceRow(now, tap.a), sourceRow(old, before.a)) &&
           (plainNow ||
            (tap.weight == before.weight && newOldB.ask(sourceRow(now, tap.b), sourceRow(old, before.b))));
-      if (same) continue;
+      if (same) return;
     }
     if (!notInTarget_.empty()) notInTarget_[static_cast<std::size_t>(y)] = 0;
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + left;
@@ -273,6 +290,20 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
     } else {
       bands.push_back({y, y + 1, left, right});
     }
+  };
+  if (nowStamps_) {
+    // Only the target rows that show a row stamped since: those of one source row are
+    // consecutive, and come in the source rows' order.
+    int next = 0;
+    const int sources = std::min(fb.height, static_cast<int>(firstShowing_.size()));
+    for (int r = 0; r < sources; ++r) {
+      const auto i = static_cast<std::size_t>(r);
+      if (nowStamps_[i] <= lastStamp_) continue;
+      for (int y = std::max(next, firstShowing_[i]); y < endShowing_[i]; ++y) show(y);
+      next = std::max(next, endShowing_[i]);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) show(y);
   }
   lastValid_ = true;
   lastBackground_ = fb.background;
@@ -291,6 +322,9 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
     lastPixels_.assign(fb.pixels.begin(), fb.pixels.begin() + shown);
   }
   nowPixels_ = nullptr;
+  nowStamps_ = nullptr;
+  lastFramebuffer_ = &fb;
+  lastStamp_ = fb.stamp;
   return bands;
 }
 

@@ -40,6 +40,10 @@ class SharpScaler {
   // renders only the target rows that now show other pixels (also across a mode change, where a
   // plain row of the one mode can stand where a plain row of the other stood), and returns them.
   std::vector<RowBand> update(const host::Framebuffer& fb, std::uint32_t* target, int pitch);
+  // Whether update() may trust the framebuffer's row stamps: given the same framebuffer as last
+  // time, it then compares only the rows stamped since (the others are as they were). For a
+  // framebuffer that the console draws in, which stamps every row it touches.
+  void followRowStamps(bool follow) { followStamps_ = follow; }
   // The target no longer holds the last picture: the next update() renders it whole.
   void invalidate() { lastValid_ = false; }
   // The target was made to show the framebuffer by other means (a picture of one colour,
@@ -67,6 +71,8 @@ class SharpScaler {
   void preparePalette(std::uint8_t background);
 
   std::vector<Tap> columns_, rows_;
+  // Per source row, the target rows [first, end) that show it (none: both 0).
+  std::vector<int> firstShowing_, endShowing_;
   // Across a row: per target column its two source columns and which blend table mixes them
   // (0: none, the first pixel as it is).
   std::vector<std::uint16_t> columnA_, columnB_;
@@ -84,11 +90,15 @@ class SharpScaler {
   std::uint8_t lastBackground_ = 0;
   std::vector<std::uint8_t> lastPixels_;
   std::vector<Tap> lastRows_;
+  bool followStamps_ = false;
+  const host::Framebuffer* lastFramebuffer_ = nullptr;
+  std::uint64_t lastStamp_ = 0;
   std::vector<std::uint32_t> rowCache_[2];
   int cachedRow_[2] = {-1, -1};
   int cachedFrom_[2] = {0, 0}, cachedTo_[2] = {0, 0};
   // This update's framebuffer and what is known of its rows' changes.
   const std::uint8_t* nowPixels_ = nullptr;
+  const std::uint64_t* nowStamps_ = nullptr;  // when trusted: rows stamped after lastStamp_ may differ
   std::vector<Change> changes_;
   // Target rows shown by other means since drawnElsewhere() and not rendered since.
   std::vector<char> notInTarget_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "console/Console.h"
 #include "platform/headless/HeadlessHost.h"
@@ -230,6 +232,39 @@ TEST_F(ScreenTest, NothingIsWrittenOutsideTheFramebuffer) {
   EXPECT_EQ(screen.column(), 80);
   screen.printText(std::string(300, 'x'), true);
   for (std::size_t i = 0; i < fb.pixels.size(); ++i) ASSERT_LT(fb.pixels[i], 16);
+}
+
+// A host that shows only what changed looks at no row stamped before its last picture: every
+// drawing must stamp each row whose pixels it changed.
+TEST_F(ScreenTest, EveryDrawingStampsTheRowsItChanged) {
+  auto expectStamped = [&](const char* what, const std::function<void()>& draw) {
+    const host::Framebuffer before = fb;
+    draw();
+    EXPECT_GT(fb.stamp, before.stamp) << what;
+    for (int y = 0; y < host::Framebuffer::kMaxHeight; ++y) {
+      const auto at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
+      if (std::memcmp(&fb.pixels[at], &before.pixels[at], host::Framebuffer::kWidth) != 0) {
+        EXPECT_GT(fb.rowStamps[static_cast<std::size_t>(y)], before.stamp) << what << ", row " << y;
+      }
+    }
+  };
+  expectStamped("text", [&] { screen.printText("Hello", false); });
+  expectStamped("line end", [&] { screen.printText("x", true); });
+  expectStamped("scroll", [&] { screen.printText(std::string(30 * 80, 's'), false); });
+  expectStamped("horizontal line", [&] { screen.drawLine({5, 40}, {600, 40}, 2); });
+  expectStamped("vertical line", [&] { screen.drawLine({300, 10}, {300, 340}, 3); });
+  expectStamped("slanted line", [&] { screen.drawLine({0, 349}, {639, 0}, 4); });
+  expectStamped("line to", [&] { screen.drawLineTo({20, 200}, 5); });
+  expectStamped("box", [&] { screen.drawBox({50, 60}, {90, 160}, 6); });
+  expectStamped("filled box", [&] { screen.fillBox({400, 200}, {450, 230}, 9); });
+  expectStamped("circle", [&] { screen.drawCircle({320, 175}, 100.0f, 10); });
+  expectStamped("negative radius", [&] { screen.drawCircle({100, 100}, -20.0f, 11); });
+  expectStamped("circle past the edge", [&] { screen.drawCircle({5, 345}, 40.0f, 12); });
+  expectStamped("flood fill", [&] { screen.floodFill({320, 175}, 13, 10); });
+  expectStamped("title mode", [&] { screen.setMode(VideoMode::Title); });
+  expectStamped("title mode text", [&] { screen.printText("T", false); });
+  expectStamped("title mode circle", [&] { screen.drawCircle({320, 100}, 50.0f, 14); });
+  expectStamped("work mode", [&] { screen.setMode(VideoMode::Work); });
 }
 
 }  // namespace

@@ -191,4 +191,42 @@ TEST(SharpScaler, UpdateRendersOnlyTheColumnsThatChanged) {
   }
 }
 
+// Following the row stamps, update() still renders exactly what a whole render would: for the
+// rows stamped since, for a framebuffer whose stamps went back (drawn anew), and for any other
+// framebuffer than the one it showed (a copy, changed by hand).
+TEST(SharpScaler, FollowingRowStampsStaysExact) {
+  for (const auto& [kW, kH] :
+       std::vector<std::pair<int, int>>{{1152, 864}, {2304, 1728}, {1000, 750}, {320, 240}}) {
+    SharpScaler s, whole;
+    s.followRowStamps(true);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(kW) * kH), expected(out.size());
+    auto expectSameAsWhole = [&](const Framebuffer& fb, const char* what) {
+      whole.configure(kW, kH, fb.height);
+      whole.render(fb, expected.data(), kW, 0, kH);
+      EXPECT_TRUE(out == expected) << what << " at " << kW << "x" << kH;
+    };
+    Framebuffer fb = plainWithMarks(350, {20, 300});
+    fb.stampRows(0, 349);
+    s.configure(kW, kH, 350);
+    s.update(fb, out.data(), kW);
+
+    for (const int y : {0, 100, 101, 349}) {
+      fb.pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + 300] = 4;
+      fb.stampRows(y, y);
+      EXPECT_FALSE(s.update(fb, out.data(), kW).empty());
+      expectSameAsWhole(fb, "stamped row");
+    }
+
+    fb = plainWithMarks(350, {40});
+    fb.stampRows(40, 40);
+    EXPECT_FALSE(s.update(fb, out.data(), kW).empty());
+    expectSameAsWhole(fb, "stamps that went back");
+
+    Framebuffer copy = fb;
+    copy.pixels[200 * Framebuffer::kWidth + 10] = 5;
+    EXPECT_FALSE(s.update(copy, out.data(), kW).empty());
+    expectSameAsWhole(copy, "a changed copy");
+  }
+}
+
 }  // namespace

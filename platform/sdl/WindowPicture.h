@@ -16,6 +16,8 @@ namespace poplab::platform {
 
 class WindowPicture {
  public:
+  // The framebuffer drawn is always the console's own, which stamps the rows it draws in.
+  WindowPicture() { scaler_.followRowStamps(true); }
   // Draws `fb` into the window's surface and shows what changed; false without a surface.
   bool draw(SDL_Window* window, const host::Framebuffer& fb);
   // The next draw redraws the whole window (it was exposed, resized, or changed fullscreen).
