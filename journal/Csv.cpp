@@ -412,7 +412,7 @@ namespace {
 // The counts of a row as this program writes it (no quotes or blanks, dates 2026-12-24, times
 // 17:46:01, plain digits), read in one walk over the line. False for any other row, which the
 // general reading then decides.
-bool plainRowCounts(const Columns& columns, std::string_view line, Counts& counts) {
+bool plainRowCounts(const Columns& columns, std::string_view line, Counts& counts, Stamp& at) {
   constexpr signed char kOther = -1, kDate = -2, kTime = -3;
   std::array<signed char, 64> role{};
   if (columns.fewest == 0 || columns.fewest > role.size() || line.find('"') != std::string_view::npos)
@@ -423,7 +423,6 @@ bool plainRowCounts(const Columns& columns, std::string_view line, Counts& count
   for (std::size_t i = 0; i < kSamples; ++i)
     role[static_cast<std::size_t>(columns.samples[i])] = static_cast<signed char>(i);
   Counts read{};
-  Stamp at;
   const char* p = line.data();
   const char* const end = p + line.size();
   for (std::size_t field = 0; field < columns.fewest; ++field) {
@@ -454,25 +453,30 @@ bool plainRowCounts(const Columns& columns, std::string_view line, Counts& count
 
 }  // namespace
 
-bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts) {
-  if (plainRowCounts(columns, line, counts)) return true;
-  if (line.find('"') != std::string_view::npos) {
-    const auto run = readRow(columns, line);
-    if (run) counts = run->counts;
-    return run.has_value();
-  }
-  thread_local std::vector<std::string_view> views;
-  viewsOf(line, views);
-  if (views.size() < columns.fewest) return false;
+bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts, Date* date) {
   Stamp at;
-  if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
-      !readTime(views[static_cast<std::size_t>(columns.time)], at))
-    return false;
-  for (std::size_t i = 0; i < kSamples; ++i) {
-    const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
-    if (!n) return false;
-    counts[i] = static_cast<std::int16_t>(*n);
+  bool read = plainRowCounts(columns, line, counts, at);
+  if (!read && line.find('"') != std::string_view::npos) {
+    const auto run = readRow(columns, line);
+    if (!run) return false;
+    counts = run->counts;
+    at = run->at;
+    read = true;
   }
+  if (!read) {
+    thread_local std::vector<std::string_view> views;
+    viewsOf(line, views);
+    if (views.size() < columns.fewest) return false;
+    if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
+        !readTime(views[static_cast<std::size_t>(columns.time)], at))
+      return false;
+    for (std::size_t i = 0; i < kSamples; ++i) {
+      const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
+      if (!n) return false;
+      counts[i] = static_cast<std::int16_t>(*n);
+    }
+  }
+  if (date) *date = dateOf(at);
   return true;
 }
 
