@@ -480,29 +480,6 @@ bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts
   return true;
 }
 
-std::optional<Date> readRowDate(const Columns& columns, std::string_view line) {
-  // The field at the date's column: a quick walk over the ";" before it, unless quotes make
-  // the whole reading needed.
-  std::size_t from = 0;
-  for (int i = 0; i < columns.date; ++i) {
-    const std::size_t at = line.find(';', from);
-    if (at == std::string_view::npos) return std::nullopt;
-    from = at + 1;
-  }
-  std::string_view field = line.substr(from, line.find(';', from) - from);
-  if (field.find('"') != std::string_view::npos || line.substr(0, from).find('"') != std::string_view::npos) {
-    std::vector<std::string> fields;
-    fieldsOf(line, fields);
-    if (fields.size() <= static_cast<std::size_t>(columns.date)) return std::nullopt;
-    Stamp at;
-    if (!readDate(fields[static_cast<std::size_t>(columns.date)], at)) return std::nullopt;
-    return dateOf(at);
-  }
-  Stamp at;
-  if (!readDate(trimmed(field), at)) return std::nullopt;
-  return dateOf(at);
-}
-
 ReadJournal readJournal(std::string_view text) {
   std::size_t at = 0;
   int line = 0;

@@ -74,10 +74,6 @@ std::optional<Run> readRow(const Columns& columns, std::string_view line, std::s
 // are read in one quick walk.
 bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts, Date* date = nullptr);
 
-// Only the date of a line of a journal with `columns`, for a quick look over a long file;
-// nothing if that field is no date.
-std::optional<Date> readRowDate(const Columns& columns, std::string_view line);
-
 // `run` as a row of a journal with `columns`: each field in its column, the others empty (a
 // journal without the pupil's columns keeps none). Without columns: runRow().
 std::string rowIn(const Columns& columns, const Run& run);
