@@ -435,10 +435,10 @@ bool plainRowCounts(const Columns& columns, std::string_view line, Counts& count
     if (r >= 0) {
       int value = 0;
       for (; p != end && *p != ';'; ++p) {
-        if (!isDigit(*p)) return false;
+        if (!isDigit(*p) || p - from == 4) return false;  // at most 4 digits
         value = value * 10 + (*p - '0');
       }
-      if (p == from || p - from > 4) return false;
+      if (p == from) return false;
       read[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(value);
       continue;
     }

@@ -629,8 +629,8 @@ TEST(JournalFile, TheQuickReadingGivesTheChartTheWholeReadingGives) {
     return row;
   };
   // Rows that are no runs, in either lesson: they count nowhere.
-  auto spoilt = [](std::string row, int k) -> std::string {
-    switch (k % 7) {
+  auto spoilt = [](std::string row, std::string noDate, int k) -> std::string {
+    switch (k % 8) {
       case 0:
         return row.substr(0, row.size() / 2);  // too few columns
       case 1:
@@ -643,8 +643,10 @@ TEST(JournalFile, TheQuickReadingGivesTheChartTheWholeReadingGives) {
         return "# проверить";
       case 5:
         return row.replace(row.rfind(';') + 1, std::string::npos, "12345");  // five digits
+      case 6:
+        return row.replace(row.rfind(';') + 1, std::string::npos, std::string(30, '9'));
       default:
-        return row.replace(0, row.find(';'), "2026-02-30");
+        return noDate;  // 30 February
     }
   };
   for (const std::string& header : {journal::headerRow(Experiment::Daphnia), moved}) {
@@ -659,7 +661,10 @@ TEST(JournalFile, TheQuickReadingGivesTheChartTheWholeReadingGives) {
           r.at.month = month, r.at.day = day;
           r.counts[static_cast<std::size_t>(k % 20)] = static_cast<std::int16_t>(k % 1000);
           const std::string row = rowOf(columns, r, k);
-          text += (k % 11 == 5 ? spoilt(row, k / 11) : row) + ends[k % 7 == 0 ? 1 + k / 7 % 2 : 0];
+          JRun noDate = r;
+          noDate.at.month = 2, noDate.at.day = 30;
+          text += (k % 11 == 5 ? spoilt(row, rowOf(columns, noDate, k), k / 11) : row) +
+                  ends[k % 7 == 0 ? 1 + k / 7 % 2 : 0];
         }
       };
       add(9, 15, 120);
