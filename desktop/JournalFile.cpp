@@ -132,39 +132,38 @@ bool learnJournal(JournalMemory& memory, Experiment experiment, std::string_view
     });
     return true;
   }
-  // The whole file, perhaps years of lessons: only each row's date is read, then the newest
-  // lesson's rows whole.
-  struct Dated {
-    journal::Date date;
-    std::string_view line;
-  };
-  std::vector<Dated> rows;
-  std::optional<journal::Date> newest;
-  eachLine(body, [&](std::string_view line) {
-    if (const auto date = journal::readRowDate(columns, line)) {
-      rows.push_back({*date, line});
-      if (!newest || *date > *newest) newest = *date;
-    }
-  });
+  // The whole file, perhaps years of lessons, in one pass: each row's counts and date only,
+  // summed up for the newest lesson so far; its rows are read whole at the end if few enough
+  // to be drawn one by one.
   memory.runs = 0;
+  std::optional<journal::Date> newest;
+  journal::Tally newestTally;
+  std::vector<std::string_view> newestRows;
+  eachLine(body, [&](std::string_view line) {
+    journal::Counts counts{};
+    journal::Date date;
+    if (!journal::readRowCounts(columns, line, counts, &date)) return;
+    ++memory.runs;
+    if (newest && date < *newest) return;
+    if (!newest || date > *newest) {
+      newest = date;
+      newestTally = {};
+      newestRows.clear();
+    }
+    newestTally.add(counts);
+    if (newestTally.runs <= journal::kMostRunsDrawn) newestRows.push_back(line);
+  });
   memory.lesson = {};
   memory.lesson.lesson = newest;
-  for (const Dated& row : rows) {
-    if (row.date != *newest) {
-      ++memory.runs;
-      continue;
-    }
-    if (memory.lesson.tally.runs > journal::kMostRunsDrawn) {
-      // Too many to draw one by one: only summed up.
-      journal::Counts counts{};
-      if (journal::readRowCounts(columns, row.line, counts)) {
-        memory.lesson.tally.add(counts);
-        ++memory.runs;
-      }
-    } else if (auto run = journal::readRow(columns, row.line)) {
-      learnRun(memory, std::move(*run));
-    }
+  if (!newest) return true;
+  if (newestTally.runs > journal::kMostRunsDrawn) {
+    // Too many to draw one by one: only their sums are shown.
+    memory.lesson.first = memory.lesson.last = *newest;
+    memory.lesson.tally = newestTally;
+    return true;
   }
+  for (const std::string_view line : newestRows)
+    if (auto run = journal::readRow(columns, line)) memory.lesson.add(*run);
   return true;
 }
 

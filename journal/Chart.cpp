@@ -109,14 +109,14 @@ std::string runsPath(const std::vector<Run>& runs, YOf yOf) {
 }  // namespace
 
 void Tally::add(const Counts& counts) {
+  if (runs == 0) {
+    for (std::size_t i = 0; i < kSamples; ++i) lowest[i] = highest[i] = counts[i];
+  }
+  // One plain loop over the samples: the compiler does them side by side.
   for (std::size_t i = 0; i < kSamples; ++i) {
     const int c = counts[i];
-    if (runs == 0) {
-      lowest[i] = highest[i] = c;
-    } else {
-      lowest[i] = std::min(lowest[i], c);
-      highest[i] = std::max(highest[i], c);
-    }
+    lowest[i] = std::min(lowest[i], c);
+    highest[i] = std::max(highest[i], c);
     sum[i] += c;
     sumOfSquares[i] += static_cast<double>(c) * c;
   }

@@ -60,8 +60,39 @@ void fieldsOf(std::string_view line, std::vector<std::string>& fields) {
   fields.resize(n);
 }
 
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of `n` digits at `s` (already known to be digits).
+int digitsValue(const char* s, int n) {
+  int value = 0;
+  for (int i = 0; i < n; ++i) value = value * 10 + (s[i] - '0');
+  return value;
+}
+
+bool allDigits(std::string_view s) {
+  for (const char c : s)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// The fields of a line without quotes, as parts of it (`views` reused).
+void viewsOf(std::string_view line, std::vector<std::string_view>& views) {
+  views.clear();
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ';') {
+      views.push_back(trimmed(line.substr(from, i - from)));
+      from = i + 1;
+    }
+  }
+  views.push_back(trimmed(line.substr(from)));
+}
+
 // A whole number of at most `maxDigits` digits and nothing else.
 std::optional<int> wholeNumber(std::string_view s, int maxDigits) {
+  // Plain digits, as every count is written: read here, without the general parse.
+  if (!s.empty() && s.size() <= static_cast<std::size_t>(maxDigits) && allDigits(s))
+    return digitsValue(s.data(), static_cast<int>(s.size()));
   if (s.empty() || s.size() > static_cast<std::size_t>(maxDigits)) return std::nullopt;
   int value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -93,6 +124,13 @@ bool validDate(int year, int month, int day) {
 // "2026-12-23" (as written here), "23.12.2026" or "23.12.26" (as a Russian spreadsheet saves a
 // date; a two-digit year is this century's).
 bool readDate(std::string_view s, Stamp& at) {
+  if (s.size() == 10 && s[4] == '-' && s[7] == '-' && allDigits(s.substr(0, 4)) &&
+      allDigits(s.substr(5, 2)) && allDigits(s.substr(8, 2))) {
+    // As written here; the general reading below gives the same.
+    at.year = digitsValue(s.data(), 4), at.month = digitsValue(s.data() + 5, 2),
+    at.day = digitsValue(s.data() + 8, 2);
+    return at.year >= 1000 && validDate(at.year, at.month, at.day);
+  }
   int p[3];
   static const int russian[] = {2, 2, 4}, iso[] = {4, 2, 2};
   if (s.find('.') != std::string_view::npos && numbersOf(s, '.', 3, p, russian)) {
@@ -113,6 +151,12 @@ bool readDate(std::string_view s, Stamp& at) {
 
 // "17:46:01", or "17:46" as a spreadsheet may save it.
 bool readTime(std::string_view s, Stamp& at) {
+  if (s.size() == 8 && s[2] == ':' && s[5] == ':' && allDigits(s.substr(0, 2)) && allDigits(s.substr(3, 2)) &&
+      allDigits(s.substr(6, 2))) {
+    at.hour = digitsValue(s.data(), 2), at.minute = digitsValue(s.data() + 3, 2),
+    at.second = digitsValue(s.data() + 6, 2);
+    return at.hour <= 23 && at.minute <= 59 && at.second <= 59;
+  }
   int p[3] = {0, 0, 0};
   static const int digits[] = {2, 2, 2};
   const bool withSeconds = s.find(':') != s.rfind(':');
@@ -355,14 +399,7 @@ std::optional<Run> readRow(const Columns& columns, std::string_view line, std::s
   if (line.find('"') == std::string_view::npos) {
     // No quotes (as this program writes rows): the fields are parts of the line itself.
     thread_local std::vector<std::string_view> views;
-    views.clear();
-    for (std::size_t from = 0;;) {
-      const std::size_t at = line.find(';', from);
-      views.push_back(
-          trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
-      if (at == std::string_view::npos) break;
-      from = at + 1;
-    }
+    viewsOf(line, views);
     return runOf(columns, views, why);
   }
   thread_local std::vector<std::string> fields;
@@ -370,55 +407,77 @@ std::optional<Run> readRow(const Columns& columns, std::string_view line, std::s
   return runOf(columns, fields, why);
 }
 
-bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts) {
-  if (line.find('"') != std::string_view::npos) {
-    const auto run = readRow(columns, line);
-    if (run) counts = run->counts;
-    return run.has_value();
-  }
-  thread_local std::vector<std::string_view> views;
-  views.clear();
-  for (std::size_t from = 0;;) {
-    const std::size_t at = line.find(';', from);
-    views.push_back(
-        trimmed(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
-    if (at == std::string_view::npos) break;
-    from = at + 1;
-  }
-  if (views.size() < columns.fewest) return false;
-  Stamp at;
-  if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
-      !readTime(views[static_cast<std::size_t>(columns.time)], at))
+namespace {
+
+// The counts of a row as this program writes it (no quotes or blanks, dates 2026-12-24, times
+// 17:46:01, plain digits), read in one walk over the line. False for any other row, which the
+// general reading then decides.
+bool plainRowCounts(const Columns& columns, std::string_view line, Counts& counts, Stamp& at) {
+  constexpr signed char kOther = -1, kDate = -2, kTime = -3;
+  std::array<signed char, 64> role{};
+  if (columns.fewest == 0 || columns.fewest > role.size() || line.find('"') != std::string_view::npos)
     return false;
-  for (std::size_t i = 0; i < kSamples; ++i) {
-    const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
-    if (!n) return false;
-    counts[i] = static_cast<std::int16_t>(*n);
+  role.fill(kOther);
+  role[static_cast<std::size_t>(columns.date)] = kDate;
+  role[static_cast<std::size_t>(columns.time)] = kTime;
+  for (std::size_t i = 0; i < kSamples; ++i)
+    role[static_cast<std::size_t>(columns.samples[i])] = static_cast<signed char>(i);
+  Counts read{};
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::size_t field = 0; field < columns.fewest; ++field) {
+    if (field > 0) {
+      if (p == end) return false;  // too few fields
+      ++p;                         // past the ";"
+    }
+    const signed char r = role[field];
+    const char* const from = p;
+    if (r >= 0) {
+      int value = 0;
+      for (; p != end && *p != ';'; ++p) {
+        if (!isDigit(*p) || p - from == 4) return false;  // at most 4 digits
+        value = value * 10 + (*p - '0');
+      }
+      if (p == from) return false;
+      read[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(value);
+      continue;
+    }
+    while (p != end && *p != ';') ++p;
+    const std::string_view f(from, static_cast<std::size_t>(p - from));
+    if (r == kDate && (f.size() != 10 || !readDate(f, at))) return false;
+    if (r == kTime && (f.size() != 8 || !readTime(f, at))) return false;
   }
+  counts = read;
   return true;
 }
 
-std::optional<Date> readRowDate(const Columns& columns, std::string_view line) {
-  // The field at the date's column: a quick walk over the ";" before it, unless quotes make
-  // the whole reading needed.
-  std::size_t from = 0;
-  for (int i = 0; i < columns.date; ++i) {
-    const std::size_t at = line.find(';', from);
-    if (at == std::string_view::npos) return std::nullopt;
-    from = at + 1;
-  }
-  std::string_view field = line.substr(from, line.find(';', from) - from);
-  if (field.find('"') != std::string_view::npos || line.substr(0, from).find('"') != std::string_view::npos) {
-    std::vector<std::string> fields;
-    fieldsOf(line, fields);
-    if (fields.size() <= static_cast<std::size_t>(columns.date)) return std::nullopt;
-    Stamp at;
-    if (!readDate(fields[static_cast<std::size_t>(columns.date)], at)) return std::nullopt;
-    return dateOf(at);
-  }
+}  // namespace
+
+bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts, Date* date) {
   Stamp at;
-  if (!readDate(trimmed(field), at)) return std::nullopt;
-  return dateOf(at);
+  bool read = plainRowCounts(columns, line, counts, at);
+  if (!read && line.find('"') != std::string_view::npos) {
+    const auto run = readRow(columns, line);
+    if (!run) return false;
+    counts = run->counts;
+    at = run->at;
+    read = true;
+  }
+  if (!read) {
+    thread_local std::vector<std::string_view> views;
+    viewsOf(line, views);
+    if (views.size() < columns.fewest) return false;
+    if (!readDate(views[static_cast<std::size_t>(columns.date)], at) ||
+        !readTime(views[static_cast<std::size_t>(columns.time)], at))
+      return false;
+    for (std::size_t i = 0; i < kSamples; ++i) {
+      const auto n = wholeNumber(views[static_cast<std::size_t>(columns.samples[i])], 4);
+      if (!n) return false;
+      counts[i] = static_cast<std::int16_t>(*n);
+    }
+  }
+  if (date) *date = dateOf(at);
+  return true;
 }
 
 ReadJournal readJournal(std::string_view text) {

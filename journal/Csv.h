@@ -69,13 +69,10 @@ ReadJournal readJournalHead(std::string_view head, std::size_t* bodyStart = null
 // Blank lines say nothing in `why`.
 std::optional<Run> readRow(const Columns& columns, std::string_view line, std::string* why = nullptr);
 
-// Only the counts of a line of a journal with `columns` (a run's names left unread, for runs
-// that are only summed up); false if it is no run.
-bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts);
-
-// Only the date of a line of a journal with `columns`, for a quick look over a long file;
-// nothing if that field is no date.
-std::optional<Date> readRowDate(const Columns& columns, std::string_view line);
+// Only the counts (and the date, if asked) of a line of a journal with `columns`: a run's names
+// left unread, for runs that are only summed up; false if it is no run. Rows as written here
+// are read in one quick walk.
+bool readRowCounts(const Columns& columns, std::string_view line, Counts& counts, Date* date = nullptr);
 
 // `run` as a row of a journal with `columns`: each field in its column, the others empty (a
 // journal without the pupil's columns keeps none). Without columns: runRow().

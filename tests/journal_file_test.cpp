@@ -593,6 +593,110 @@ TEST(JournalFile, TheJournalFolderHelperOpensAFileAddress) {
 
 // Thirty programs ending runs at the same moment on a journal of 30 MB: every run lands in that
 // one journal, none beside it.
+// A program's first run reads a long journal quickly (counts and dates only, names for the runs
+// drawn), and later runs only what was added: either way the chart is the one the whole reading
+// of the file gives, on rows in every shape people and spreadsheets leave, in moved columns,
+// with a newest lesson small enough to draw each run and one too large for that.
+TEST(JournalFile, TheQuickReadingGivesTheChartTheWholeReadingGives) {
+  const std::string moved = [] {
+    std::string h = "Заметка;Время;Дата;Компьютер;Ученик";
+    for (int n = 20; n >= 1; --n) h += ";День " + std::to_string(n);
+    return h + ";Итог";
+  }();
+  // One row of `r` in the columns of `c`, written in shape `k`.
+  auto rowOf = [](const journal::Columns& c, const JRun& r, int k) {
+    std::vector<std::string> f(c.fewest);
+    const std::string y = std::to_string(r.at.year), m = std::to_string(r.at.month),
+                      d = std::to_string(r.at.day);
+    const std::string mm = (r.at.month < 10 ? "0" : "") + m, dd = (r.at.day < 10 ? "0" : "") + d;
+    const std::string dates[] = {y + "-" + mm + "-" + dd, dd + "." + mm + "." + y,
+                                 dd + "." + mm + "." + y.substr(2), " " + y + "-" + mm + "-" + dd + " ",
+                                 y + "-" + m + "-" + d};
+    f[static_cast<std::size_t>(c.date)] = dates[k % 5];
+    const std::string t = journal::timeText(r.at);
+    const std::string times[] = {t, t.substr(0, 5), t.substr(t[0] == '0' ? 1 : 0)};
+    f[static_cast<std::size_t>(c.time)] = times[k % 3];
+    const std::string names[] = {r.pupil, "\"Сидоров; Иван \"\"Ваня\"\"\"", "", "Петров Пётр "};
+    f[static_cast<std::size_t>(c.pupil)] = names[k % 4];
+    f[static_cast<std::size_t>(c.computer)] = r.computer;
+    for (std::size_t i = 0; i < journal::kSamples; ++i) {
+      const std::string n = std::to_string(r.counts[i]);
+      const std::string counts[] = {n, (n.size() < 4 ? "0" : "") + n, " " + n, "\"" + n + "\"", n};
+      f[static_cast<std::size_t>(c.samples[i])] = counts[(k / 3 + i) % 5];
+    }
+    std::string row;
+    for (std::size_t i = 0; i < f.size(); ++i) row += (i ? ";" : "") + f[i];
+    return row;
+  };
+  // Rows that are no runs, in either lesson: they count nowhere.
+  auto spoilt = [](std::string row, std::string noDate, int k) -> std::string {
+    switch (k % 8) {
+      case 0:
+        return row.substr(0, row.size() / 2);  // too few columns
+      case 1:
+        return row + "x";  // a count that is no number
+      case 2:
+        return "Среднее;" + row;
+      case 3:
+        return "";
+      case 4:
+        return "# проверить";
+      case 5:
+        return row.replace(row.rfind(';') + 1, std::string::npos, "12345");  // five digits
+      case 6:
+        return row.replace(row.rfind(';') + 1, std::string::npos, std::string(30, '9'));
+      default:
+        return noDate;  // 30 February
+    }
+  };
+  for (const std::string& header : {journal::headerRow(Experiment::Daphnia), moved}) {
+    for (const int newestRuns : {40, 350}) {
+      const journal::Columns columns = journal::readJournalHead(header + "\r\n").columns;
+      std::string text = (header == moved ? "" : std::string(journal::kByteOrderMark)) + header + "\r\n";
+      const char* ends[] = {"\r\n", "\n", "\r"};
+      int k = 0;
+      auto add = [&](int month, int day, int runs) {
+        for (int n = 0; n < runs; ++n, ++k) {
+          JRun r = runOf(k * 37);
+          r.at.month = month, r.at.day = day;
+          r.counts[static_cast<std::size_t>(k % 20)] = static_cast<std::int16_t>(k % 1000);
+          const std::string row = rowOf(columns, r, k);
+          JRun noDate = r;
+          noDate.at.month = 2, noDate.at.day = 30;
+          text += (k % 11 == 5 ? spoilt(row, rowOf(columns, noDate, k), k / 11) : row) +
+                  ends[k % 7 == 0 ? 1 + k / 7 % 2 : 0];
+        }
+      };
+      add(9, 15, 120);
+      add(12, 24, newestRuns / 2);
+      add(10, 2, 90);  // an older lesson after the newest one's first runs
+      add(12, 24, newestRuns - newestRuns / 2);
+      const journal::ReadJournal whole = journal::readJournal(text);
+      ASSERT_EQ(whole.experiment, Experiment::Daphnia);
+      ASSERT_FALSE(whole.problems.empty());
+      const journal::ChartRuns expected =
+          journal::chartRuns(whole.runs, {journal::newestLesson(whole.runs), ""});
+      ASSERT_GT(expected.tally.runs, newestRuns * 8 / 10);
+      const std::string wanted = journal::chartSvg(Experiment::Daphnia, expected);
+      // Read at once, and in two parts, the second as a later run finds it added.
+      const std::size_t half = text.find('\n', text.size() / 2) + 1;
+      for (const std::size_t split : {text.size(), half}) {
+        platform::JournalMemory memory;
+        ASSERT_TRUE(
+            platform::learnJournal(memory, Experiment::Daphnia, std::string_view(text).substr(0, split)));
+        ASSERT_TRUE(
+            platform::learnJournal(memory, Experiment::Daphnia, std::string_view(text).substr(split)));
+        EXPECT_EQ(memory.runs, whole.runs.size()) << newestRuns << " " << split;
+        memory.lesson.inJournal = memory.runs;
+        // Whole pictures are long: on a difference only the headings are shown.
+        EXPECT_TRUE(journal::chartSvg(Experiment::Daphnia, memory.lesson) == wanted)
+            << newestRuns << " " << split << ": " << journal::chartSubtitle(memory.lesson) << " / "
+            << journal::chartSubtitle(expected);
+      }
+    }
+  }
+}
+
 TEST(JournalFile, ThirtyProgramsOnALargeJournalAllLandInIt) {
   TempFolder temp;
   const std::string path = temp.path() + "/Дафнии.csv";
