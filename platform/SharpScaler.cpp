@@ -40,6 +40,21 @@ void blendRows(std::uint32_t* __restrict out, const std::uint32_t* __restrict a,
 #endif
 }
 
+// Whether the `size` bytes at p and q are the same.
+bool sameBytes(const std::uint8_t* p, const std::uint8_t* q, std::size_t size) {
+  // Eight bytes at a time: in WebAssembly a library comparison goes a byte at a time.
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, p + i, 8);
+    std::memcpy(&b, q + i, 8);
+    if (a != b) return false;
+  }
+  for (; i < size; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<SharpScaler::Tap> SharpScaler::axis(int targetSize, int sourceSize) {
@@ -121,8 +136,18 @@ void SharpScaler::preparePalette(std::uint8_t background) {
 }
 
 const std::uint32_t* SharpScaler::scaledRow(const host::Framebuffer& fb, int y, int from, int to) {
+  const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * host::Framebuffer::kWidth];
   for (int slot = 0; slot < 2; ++slot)
     if (cachedRow_[slot] == y && cachedFrom_[slot] <= from && to <= cachedTo_[slot]) {
+      lastSlot_ = slot;
+      return rowCache_[slot].data();
+    }
+  // A row that shows the same pixels as one scaled already (most rows of a screen show only its
+  // background) is that row scaled: scaling it again costs many times the comparison.
+  for (int slot = 0; slot < 2; ++slot)
+    if (cachedRow_[slot] >= 0 && cachedFrom_[slot] <= from && to <= cachedTo_[slot] &&
+        sameBytes(source, &fb.pixels[static_cast<std::size_t>(cachedRow_[slot]) * host::Framebuffer::kWidth],
+                  host::Framebuffer::kWidth)) {
       lastSlot_ = slot;
       return rowCache_[slot].data();
     }
@@ -130,7 +155,6 @@ const std::uint32_t* SharpScaler::scaledRow(const host::Framebuffer& fb, int y, 
   // consecutive target rows blend the same two source rows.
   const int slot = lastSlot_ == 0 ? 1 : 0;
   lastSlot_ = slot;
-  const std::uint8_t* source = &fb.pixels[static_cast<std::size_t>(y) * host::Framebuffer::kWidth];
   auto& row = rowCache_[slot];
   row.resize(columns_.size());
   const std::uint32_t* tables = blendTables_.data();
@@ -156,11 +180,12 @@ void SharpScaler::render(const host::Framebuffer& fb, std::uint32_t* target, int
     const Tap& r = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
     const std::uint32_t* a = scaledRow(fb, r.a, 0, w);
-    if (r.weight == 0) {
+    const std::uint32_t* b = r.weight == 0 ? a : scaledRow(fb, r.b, 0, w);
+    // A blend of a row with itself is that row.
+    if (a == b)
       std::memcpy(out, a, width * sizeof *out);
-      continue;
-    }
-    blendRows(out, a, scaledRow(fb, r.b, 0, w), width, r.weight);
+    else
+      blendRows(out, a, b, width, r.weight);
   }
 }
 
@@ -187,7 +212,7 @@ const SharpScaler::Change& SharpScaler::changeOf(int y) {
   const std::size_t at = static_cast<std::size_t>(y) * host::Framebuffer::kWidth;
   const std::uint8_t* now = nowPixels_ + at;
   const std::uint8_t* old = lastPixels_.data() + at;
-  if (std::memcmp(now, old, host::Framebuffer::kWidth) == 0) return c;
+  if (sameBytes(now, old, host::Framebuffer::kWidth)) return c;
   int left = 0, right = host::Framebuffer::kWidth;
   while (now[left] == old[left]) ++left;
   while (now[right - 1] == old[right - 1]) --right;
@@ -220,7 +245,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
       if (a != p || b != q) {
         p = a;
         q = b;
-        same = a == b || std::memcmp(a, b, host::Framebuffer::kWidth) == 0;
+        same = a == b || sameBytes(a, b, host::Framebuffer::kWidth);
       }
       return same;
     }
@@ -279,10 +304,11 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
     std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + left;
     const auto n = static_cast<std::size_t>(right - left);
     const std::uint32_t* a = scaledRow(fb, tap.a, left, right) + left;
-    if (tap.weight == 0)
+    const std::uint32_t* b = tap.weight == 0 ? a : scaledRow(fb, tap.b, left, right) + left;
+    if (a == b)
       std::memcpy(out, a, n * sizeof *out);
     else
-      blendRows(out, a, scaledRow(fb, tap.b, left, right) + left, n, tap.weight);
+      blendRows(out, a, b, n, tap.weight);
     if (!bands.empty() && bands.back().to == y) {
       bands.back().to = y + 1;
       bands.back().left = std::min(bands.back().left, left);

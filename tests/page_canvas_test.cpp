@@ -39,7 +39,7 @@ void expectExact(const Framebuffer& fb) {
           << x << "," << y;
 }
 
-// What the browser's canvas holds: each update's fill, or its bands copied from the picture.
+// What the browser's canvas holds: each update's fill, or its bands' columns copied from the picture.
 struct ShownCanvas {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
   void apply(const PageCanvas& canvas, const PageCanvas::Changes& c) {
@@ -47,8 +47,11 @@ struct ShownCanvas {
     pixels.resize(static_cast<std::size_t>(w) * canvas.pictureHeight(), 0xDEAD);
     if (c.filled) std::fill(pixels.begin(), pixels.end(), c.fill);
     for (const RowBand& b : c.picture)
-      for (std::size_t i = static_cast<std::size_t>(b.from) * w; i < static_cast<std::size_t>(b.to) * w; ++i)
-        pixels[i] = rgbAt(canvas.pictureRgba(), i);
+      for (int y = b.from; y < b.to; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+          pixels[i] = rgbAt(canvas.pictureRgba(), i);
+        }
   }
 };
 

@@ -34,10 +34,13 @@ double poplab_time_of_day();
 // Gives the page back to the browser for `ms` milliseconds (< 0: until a key), or less when a
 // key comes.
 void poplab_sleep(double ms);
-// The visible picture: its size in device pixels, and rows of it drawn anew.
+// The visible picture: its size in device pixels, and a band of it drawn anew: rows
+// [firstRow, firstRow + rowCount), columns [left, left + columnCount) of them (the rest of those
+// rows, in `rgba`, may not show the picture).
 int poplab_picture_width();
 int poplab_picture_height();
-void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);
+void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount,
+                            int left, int columnCount);
 // The visible picture, `width` x `height`, all of colour `rgb` (0x00RRGGBB).
 void poplab_fill_picture(int rgb, int width, int height);
 void poplab_set_title(const char* title, int titleSize);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace poplab::platform {
 
@@ -10,9 +11,19 @@ namespace {
 // The one colour every pixel of `fb` shows, if it is one.
 bool oneColour(const host::Framebuffer& fb, std::uint32_t& rgb) {
   const std::size_t count = static_cast<std::size_t>(fb.height) * host::Framebuffer::kWidth;
-  const std::uint8_t first = fb.pixels[0];
-  for (std::size_t i = 1; i < count; ++i)
-    if (fb.pixels[i] != first) return false;
+  const std::uint8_t* p = fb.pixels.data();
+  const std::uint8_t first = p[0];
+  // Eight pixels at a time: a byte at a time is most of a blank frame's cost in WebAssembly.
+  std::uint64_t all = 0;
+  std::memset(&all, first, sizeof all);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, p + i, 8);
+    if (eight != all) return false;
+  }
+  for (; i < count; ++i)
+    if (p[i] != first) return false;
   rgb = fb.rgb(0, 0);
   return true;
 }

@@ -1,6 +1,7 @@
 // The page's picture of the framebuffer, as RGBA for its canvas: scaled by the sharp bilinear
 // scaler to the visible canvas's size in device pixels, so that no browser's own scaling is
-// relied on. Each update names only the rows that now show something else.
+// relied on. Each update names only the rows that now show something else, and their columns
+// that do: the rest of those rows in pictureRgba() may still hold an older picture (after a fill).
 #pragma once
 
 #include <cstdint>

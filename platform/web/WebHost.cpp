@@ -70,7 +70,7 @@ void WebHost::present(const host::Framebuffer& fb) {
     poplab_fill_picture(static_cast<int>(c.fill), canvas_.pictureWidth(), canvas_.pictureHeight());
   for (const RowBand& band : c.picture)
     poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
-                           band.to - band.from);
+                           band.to - band.from, band.left, band.right - band.left);
 }
 
 void WebHost::pictureResized() {

@@ -29,8 +29,8 @@ mergeInto(LibraryManager.library, {
     return Module.poplabImports.pictureHeight();
   },
 
-  poplab_present_picture: function (rgba, width, height, firstRow, rowCount) {
-    Module.poplabImports.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount);
+  poplab_present_picture: function (rgba, width, height, firstRow, rowCount, left, columnCount) {
+    Module.poplabImports.presentPicture(HEAPU8, rgba, width, height, firstRow, rowCount, left, columnCount);
   },
 
   poplab_fill_picture: function (rgb, width, height) {

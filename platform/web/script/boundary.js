@@ -161,8 +161,8 @@ export function imports(host) {
     sleep: (ms, resume) => host.sleep(ms, resume),                 // poplab_sleep
     pictureWidth: () => host.pictureWidth(),                      // poplab_picture_width
     pictureHeight: () => host.pictureHeight(),                    // poplab_picture_height
-    presentPicture: (heap, rgba, width, height, firstRow, rowCount) =>  // poplab_present_picture
-      host.presentPicture(heap, rgba, width, height, firstRow, rowCount),
+    presentPicture: (heap, rgba, width, height, firstRow, rowCount, left, columnCount) =>  // poplab_present_picture
+      host.presentPicture(heap, rgba, width, height, firstRow, rowCount, left, columnCount),
     fillPicture: (rgb, width, height) => host.fillPicture(rgb, width, height),  // poplab_fill_picture
     setTitle: (title) => host.setTitle(title),                    // poplab_set_title
     screenText: (newScreen, title, lines) =>                       // poplab_screen_text

@@ -1,5 +1,6 @@
-// The picture: the host sends the changed rows of the picture it scaled to the visible canvas's
-// size in device pixels, which the browser then shows one to one.
+// The picture: the host sends the changed bands of the picture it scaled to the visible canvas's
+// size in device pixels, which the browser then shows one to one. Only a band's own columns are
+// put: the rest of its rows in the program's memory may hold an older picture.
 
 function rows(heap, at, width, firstRow, rowCount) {
   return new ImageData(new Uint8ClampedArray(heap.buffer, at + firstRow * width * 4, rowCount * width * 4),
@@ -16,9 +17,10 @@ export function createPicture(page, picture, pictureContext) {
   }
 
   return {
-    presentPicture(heap, rgba, width, height, firstRow, rowCount) {
+    presentPicture(heap, rgba, width, height, firstRow, rowCount, left, columnCount) {
       if (picture.width !== width || picture.height !== height) return;  // a new size follows
-      pictureContext.putImageData(rows(heap, rgba, width, firstRow, rowCount), 0, firstRow);
+      pictureContext.putImageData(rows(heap, rgba, width, firstRow, rowCount), 0, firstRow, left, 0, columnCount,
+                                  rowCount);
       presented();
     },
 
