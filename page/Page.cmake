@@ -128,7 +128,8 @@ set_property(TARGET poplab APPEND PROPERTY LINK_DEPENDS ${POPLAB_SHELL} ${POPLAB
 set(POPLAB_PAGE_FILE ${CMAKE_BINARY_DIR}/poplab.html)
 add_custom_command(OUTPUT ${POPLAB_PAGE_FILE}
   COMMAND ${POPLAB_NODE} ${CMAKE_SOURCE_DIR}/page/PackProgram.mjs $<TARGET_FILE:poplab> ${POPLAB_PAGE_FILE}
+          ${POPLAB_ESBUILD}
   DEPENDS poplab ${CMAKE_SOURCE_DIR}/page/PackProgram.mjs
-  COMMENT "Compressing the page's WebAssembly"
+  COMMENT "Compressing the page's WebAssembly, minifying its runtime"
   VERBATIM)
 add_custom_target(poplab_page ALL DEPENDS ${POPLAB_PAGE_FILE})
