@@ -4,6 +4,10 @@
 #include <libspeechd.h>
 #include <pthread.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -49,6 +53,11 @@ auto withEndRequests(Body body) {
 }
 
 SPDConnection* connect() {
+#if defined(__SANITIZE_ADDRESS__)
+  // libspeechd 0.11 drops its first error message when its own start of the service fails
+  // too: its leak, not the program's, kept out of the leak checker's report.
+  __lsan::ScopedDisabler libraryLeaks;
+#endif
   char* error = nullptr;
   SPDConnection* connection = withEndRequests([&error] {
     return spd_open2("poplab", "screen", nullptr, SPD_MODE_SINGLE, nullptr, /*autospawn=*/1, &error);
