@@ -308,6 +308,18 @@ std::string Desktop::windowName(const std::string& window) {
   return name;
 }
 
+std::string Desktop::waitForTitle(const std::string& window, const std::string& prefix,
+                                  double timeoutSeconds) {
+  const double end = monotonicSeconds() + timeoutSeconds;
+  std::string name;
+  do {
+    name = windowName(window);
+    if (name.rfind(prefix, 0) == 0) return name;
+    sleepSeconds(0.05);
+  } while (monotonicSeconds() < end);
+  return name;
+}
+
 Desktop::Geometry Desktop::waitForSize(const std::string& window, int width, int height,
                                        double timeoutSeconds) {
   const double end = monotonicSeconds() + timeoutSeconds;

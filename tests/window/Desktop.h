@@ -90,6 +90,8 @@ class Desktop {
   std::vector<std::string> env() const;
   // The window's title (UTF-8), and where it stands and how big it is.
   std::string windowName(const std::string& window);
+  // Waits for the title to begin with `prefix`; returns the last title seen.
+  std::string waitForTitle(const std::string& window, const std::string& prefix, double timeoutSeconds);
   struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
   };

@@ -24,18 +24,6 @@ using wintest::Xvfb;
 
 namespace {
 
-std::string waitForTitle(Desktop& desk, const std::string& window, const std::string& prefix,
-                         double timeout) {
-  const double end = wintest::monotonicSeconds() + timeout;
-  std::string name;
-  do {
-    name = desk.windowName(window);
-    if (name.rfind(prefix, 0) == 0) return name;
-    wintest::sleepSeconds(0.05);
-  } while (wintest::monotonicSeconds() < end);
-  return name;
-}
-
 // germpop from its title through the memo and one run shortened by Shift presses.
 std::string runOnce(Desktop& desk, Program& germpop) {
   const std::string w = desk.waitForWindow("germpop");
@@ -64,9 +52,9 @@ TEST(JournalWindow, AFinishedRunIsKeptWithTheScreensCountsAndConfirmedInTheTitle
   Program germpop(x, lab, "germpop", {}, {"XDG_DOCUMENTS_DIR=" + docs});
   const std::string w = runOnce(desk, germpop);
   ASSERT_FALSE(w.empty()) << germpop.stderrText();
-  EXPECT_EQ(waitForTitle(desk, w, "опыт записан", 30), "опыт записан в журнал: Бактерии.csv");
+  EXPECT_EQ(desk.waitForTitle(w, "опыт записан", 30), "опыт записан в журнал: Бактерии.csv");
   // The title comes back after a few seconds.
-  EXPECT_EQ(waitForTitle(desk, w, std::string(programs::kGermpop.title), 10),
+  EXPECT_EQ(desk.waitForTitle(w, std::string(programs::kGermpop.title), 10),
             std::string(programs::kGermpop.title));
   const auto shot = desk.printScreen(w);
   ASSERT_TRUE(shot);
@@ -121,7 +109,7 @@ TEST(JournalWindow, AJournalThatCannotBeWrittenIsSaidInTheTitle) {
   Program germpop(x, lab, "germpop", {}, {"XDG_DOCUMENTS_DIR=" + docs});
   const std::string w = runOnce(desk, germpop);
   ASSERT_FALSE(w.empty()) << germpop.stderrText();
-  EXPECT_EQ(waitForTitle(desk, w, "опыт не записан", 30), "опыт не записан в журнал: нет папки для журнала");
+  EXPECT_EQ(desk.waitForTitle(w, "опыт не записан", 30), "опыт не записан в журнал: нет папки для журнала");
   kill(germpop.pid(), SIGTERM);
   EXPECT_EQ(germpop.waitForExit(10), 143);
 }

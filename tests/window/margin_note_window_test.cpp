@@ -19,18 +19,6 @@ using wintest::Xvfb;
 
 namespace {
 
-std::string waitForTitle(Desktop& desk, const std::string& window, const std::string& prefix,
-                         double timeout) {
-  const double end = wintest::monotonicSeconds() + timeout;
-  std::string name;
-  do {
-    name = desk.windowName(window);
-    if (name.rfind(prefix, 0) == 0) return name;
-    wintest::sleepSeconds(0.05);
-  } while (wintest::monotonicSeconds() < end);
-  return name;
-}
-
 // How many pixels of the columns [from, to) are not black.
 long litPixels(const platform::RgbImage& image, int from, int to) {
   long lit = 0;
@@ -60,7 +48,7 @@ TEST(MarginNote, InFullscreenTheRunKeptIsSaidBesideThePictureForAFewSeconds) {
   ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::microbeProfile()), 120));
   desk.key(w, {"F1", "space"});
   desk.key(w, std::vector<std::string>(30, "Shift_L"), 60);
-  ASSERT_EQ(waitForTitle(desk, w, "опыт записан", 30).rfind("опыт записан в журнал", 0), 0u);
+  ASSERT_EQ(desk.waitForTitle(w, "опыт записан", 30).rfind("опыт записан в журнал", 0), 0u);
 
   // The picture is 1440 x 1080 in the middle: margins of 240 on either side.
   const int left = 240, right = 1680;
@@ -69,7 +57,7 @@ TEST(MarginNote, InFullscreenTheRunKeptIsSaidBesideThePictureForAFewSeconds) {
   EXPECT_GT(litPixels(during, right, 1920), 200);  // the words to the right of the picture
   EXPECT_EQ(litPixels(during, 0, left), 0);
   // The title comes back, the words go; the end-of-run screen stood still meanwhile.
-  EXPECT_EQ(waitForTitle(desk, w, std::string(programs::kGermpop.title), 10),
+  EXPECT_EQ(desk.waitForTitle(w, std::string(programs::kGermpop.title), 10),
             std::string(programs::kGermpop.title));
   ASSERT_TRUE(desk.waitForChange(w, during, 5));
   const platform::RgbImage after = desk.grab(w);
