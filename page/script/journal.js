@@ -8,7 +8,7 @@
 import * as boundary from '../../platform/web/script/boundary.js';
 import { createProgram } from '../../platform/web/script/program.js';
 import * as texts from '../../platform/web/script/texts.js';
-import { chartPng, showBoard } from './journalChart.js';
+import { chartPng, ownIds, showBoard } from './journalChart.js';
 import { pause, readFiles } from './journalMerge.js';
 import * as store from './journalStore.js';
 
@@ -447,7 +447,7 @@ export function startJournal(window, host, experiments) {
     }, 'png'));
     controls.appendChild(button(texts.BOARD, () => {
       const svg = chart.querySelector('svg');
-      if (svg) showBoard(window, page, svg.cloneNode(true));
+      if (svg) showBoard(window, page, ownIds(svg.cloneNode(true), 'board'));
     }, 'board'));
     controls.appendChild(button(texts.clearExperiment(experiment.name), (b) => {
       askFirst(b, texts.clearExperimentQuestion(experiment.name, journal.rows[kind].length), texts.CLEAR_YES,
@@ -484,7 +484,7 @@ export function startJournal(window, host, experiments) {
     drawing.then((svg) => {
       svgTexts[kind] = svg;
       const doc = svgParser.parseFromString(svg, 'image/svg+xml');
-      const drawn = document.importNode(doc.documentElement, true);
+      const drawn = ownIds(document.importNode(doc.documentElement, true), kind);
       // Its text alternative: the notebook table's means, sample by sample.
       drawn.setAttribute('role', 'img');
       drawn.setAttribute('aria-label', texts.chartOf(experiment.heading));
@@ -585,7 +585,7 @@ export function startJournal(window, host, experiments) {
     }
     glance.setAttribute('aria-label', texts.GLANCE + byKey[kind].heading);
     glance.dataset.kind = kind;
-    glance.replaceChildren(svg.cloneNode(true));
+    glance.replaceChildren(ownIds(svg.cloneNode(true), 'glance'));
     const margin = 10;
     glance.style.left = box.left + margin + 'px';
     glance.style.top = box.top + 'px';

@@ -13,6 +13,29 @@ function sizeOf(svg) {
   return box ? { width: Number(box[1]), height: Number(box[2]) } : { width: 1100, height: 754 };
 }
 
+// The chart drawn as a file of its own names its parts by id (`each`, `mean`, the markers' `dot`).
+// The page shows it several times (each experiment, the board, the tablet's glance), so every
+// copy's ids get the copy's `name` before them ("daphnia-each") and its references follow: each
+// copy's marks point at its own definitions, and no id is given twice in the page. The part's
+// own name stays in `data-part`.
+export function ownIds(svgElement, name) {
+  const renamed = new Map();
+  for (const element of svgElement.querySelectorAll('[id]')) {
+    const part = element.dataset.part || element.id;
+    renamed.set(element.id, name + '-' + part);
+    element.dataset.part = part;
+    element.id = name + '-' + part;
+  }
+  for (const element of [svgElement, ...svgElement.querySelectorAll('*')]) {
+    for (const attribute of [...element.attributes]) {
+      if (!attribute.value.includes('url(#')) continue;
+      element.setAttribute(attribute.name, attribute.value.replace(/url\(#([^)]+)\)/g,
+                                                                   (whole, id) => (renamed.has(id) ? 'url(#' + renamed.get(id) + ')' : whole)));
+    }
+  }
+  return svgElement;
+}
+
 // The PNG of an SVG text, as a Blob; drawn by the browser's own SVG renderer.
 export function chartPng(window, svg) {
   const document = window.document;

@@ -82,8 +82,10 @@ async function expectScalersPicture(tab, screen) {
                `${what}: the browser shows the canvas one to one`);
 }
 
-test(`the whole lab in ${ENGINE}`, async () => {
+test(`the whole lab in ${ENGINE}`, async (t) => {
   const tab = await browser.open({ width: 1024, height: 800 });
+  // Closed also when the test fails: WebKit's driver keeps one session at a time.
+  t.after(() => tab.close().catch(() => {}));
   const errors = [];
   await tab.goto(pageUrl());
   await tab.evaluate(() => {
@@ -167,14 +169,15 @@ test(`the whole lab in ${ENGINE}`, async () => {
   await waitForScreen(tab, expected.launcher, 10, `${ENGINE}: the launcher after starting again`);
   assert.deepEqual(errors, []);
   console.log(`# ${ENGINE} ${browser.version}: memo ${typing.toFixed(2)} s, run ${run.toFixed(2)} s`);
-  await tab.close();
 });
 
 // The journal's controls as a teacher uses them, in this engine: a run deleted from its row and
 // put back, the chart's PNG drawn by this engine's own SVG renderer, the board shown and closed,
 // one experiment cleared after its question.
-test(`the journal's controls in ${ENGINE}`, async () => {
+test(`the journal's controls in ${ENGINE}`, async (t) => {
   const tab = await browser.open({ width: 1024, height: 800 });
+  // Closed also when the test fails: WebKit's driver keeps one session at a time.
+  t.after(() => tab.close().catch(() => {}));
   await tab.goto(pageUrl());
   await tab.evaluate(keepScreenshots);
   await waitForScreen(tab, expected.launcher, 10, `${ENGINE}: the launcher`);
@@ -222,5 +225,4 @@ test(`the journal's controls in ${ENGINE}`, async () => {
   await tab.click('#journal .part[data-kind="microbes"] button[data-action="yes"]');
   assert.deepEqual(await tab.evaluate(() => window.poplab.journal.rows.microbes.slice()), []);
   assert.equal(differingPixels(await framebuffer(tab), expected.launcher), 0, `${ENGINE}: the program untouched`);
-  await tab.close();
 });

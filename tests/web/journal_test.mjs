@@ -56,9 +56,9 @@ function section(page) {
     const parts = [...document.querySelectorAll('#journal .part')].map((p) => ({
       kind: p.dataset.kind,
       heading: p.querySelector('h3').textContent,
-      runLines: ((p.querySelector('.chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1,
-      mean: !!p.querySelector('.chart svg #mean'),
-      subtitle: (p.querySelector('.chart svg #runs') || {}).textContent,
+      runLines: ((p.querySelector('.chart svg [data-part="each"]') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1,
+      mean: !!p.querySelector('.chart svg [data-part="mean"]'),
+      subtitle: (p.querySelector('.chart svg [data-part="runs"]') || {}).textContent,
       tableRows: [...p.querySelectorAll('.table tbody tr')].map((tr) => [...tr.children].filter((c) => !c.classList.contains('actions')).map((c) => c.textContent)),
     }));
     const lines = [...document.querySelectorAll('#journal p')].map((p) => p.textContent);
@@ -171,7 +171,7 @@ test('two runs kept, a reload, the chart and table, the CSV, merging files, clea
   rows = await rowsOf(page, 'daphnia');
   assert.deepEqual(rows.slice(2), [named(1, 5), named(2, 6), named(3, 7)]);
   // Two lessons now: the newest shown by default, every run when asked.
-  const linesDrawn = () => ((document.querySelector('#journal .chart svg #each') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1;
+  const linesDrawn = () => ((document.querySelector('#journal .chart svg [data-part="each"]') || { getAttribute: () => '' }).getAttribute('d') || '').split('M').length - 1;
   await waitFor(page, (f) => new Function(`return (${f})()`)() === 2, linesDrawn.toString(), "the newest lesson's chart");
   assert.equal(await page.inputValue('#lesson-daphnia'), rows[0].slice(0, 10));
   await page.selectOption('#lesson-daphnia', '');
@@ -391,13 +391,20 @@ test("the chart's files and the board: SVG, PNG, and alone on the screen, large 
     const sizes = [...root.querySelectorAll('text.count, text.sample')].map((t) => parseFloat(getComputedStyle(t).fontSize) * scale);
     const boxes = [...root.querySelectorAll('text.count, text.sample')].map((t) => t.getBoundingClientRect());
     const style = (sel) => getComputedStyle(root.querySelector(sel));
+    const ids = [...document.querySelectorAll('[id]')].map((e) => e.id);
     const r = document.getElementById('board').getBoundingClientRect();
     return {
       height: innerHeight, width: innerWidth, board: [r.width, r.height], smallest: Math.min(...sizes),
       inView: boxes.every((b) => b.left >= 0 && b.right <= innerWidth && b.top >= 0 && b.bottom <= innerHeight),
-      range: style('#range').fill, each: [style('#each').stroke, style('#each').strokeOpacity],
-      mean: style('#mean').stroke, background: getComputedStyle(document.getElementById('board')).backgroundColor,
+      range: style('[data-part="range"]').fill, each: [style('[data-part="each"]').stroke, style('[data-part="each"]').strokeOpacity],
+      mean: style('[data-part="mean"]').stroke, background: getComputedStyle(document.getElementById('board')).backgroundColor,
       board_: window.poplab.board,
+      // Every copy of the chart (the section's, the board's) with ids of its own, its marks
+      // pointing into itself.
+      twice: ids.filter((id, i) => ids.indexOf(id) !== i),
+      elsewhere: [...document.querySelectorAll('svg *')].flatMap((e) => [...e.attributes].flatMap((a) =>
+        [...a.value.matchAll(/url\(#([^)]+)\)/g)].map((m) => m[1]).filter((id) => !e.closest('svg').querySelector('#' + CSS.escape(id))))),
+      marked: [...document.querySelectorAll('svg [marker-mid]')].length,
     };
   });
   assert.deepEqual(board.board, [1024, 768]);
@@ -408,6 +415,8 @@ test("the chart's files and the board: SVG, PNG, and alone on the screen, large 
   for (const colour of [board.range, board.each[0], board.mean])
     assert.ok(contrast(colour, board.background) >= 3, `${colour} on ${board.background}: ${contrast(colour, board.background)}`);
   assert.equal(board.board_, true);
+  assert.deepEqual([board.twice, board.elsewhere], [[], []]);
+  assert.ok(board.marked >= 2, 'the section and the board draw the runs with marks');
   // A key while the board is shown is not the program's; Escape closes it.
   const before = await page.evaluate(() => window.poplab.program);
   await page.keyboard.press('2');
@@ -471,8 +480,8 @@ test('names: a pupil at a computer renamed in every run, one pupil drawn bold, d
 
   // Маша's runs bold over the class's, said in the legend.
   await page.selectOption('#bold-daphnia', 'Маша; 7"А"');
-  await waitFor(page, () => !!document.querySelector('#journal .chart svg #pupil'), null, 'the bold runs');
-  const bold = await page.evaluate(() => (document.querySelector('#journal .chart svg #pupil').getAttribute('d') || '').split('M').length - 1);
+  await waitFor(page, () => !!document.querySelector('#journal .chart svg [data-part="pupil"]'), null, 'the bold runs');
+  const bold = await page.evaluate(() => (document.querySelector('#journal .chart svg [data-part="pupil"]').getAttribute('d') || '').split('M').length - 1);
   assert.equal(bold, 2);
   assert.ok((await page.locator('#journal .chart svg').textContent()).includes('Маша; 7"А" (2 опыта)'));
   assert.deepEqual(errors, []);
