@@ -194,6 +194,12 @@ test('keys beside the picture where there is room (a phone in landscape); the ke
   await p.click('#keys-toggle');
   const shown = await boxes(p);
   assert.equal(shown.keys.length, 3);
+  // Remembered: after a reload they come back with the first picture, the picture beside them.
+  await p.reload();
+  await waitForScreen(p, expected.launcher, 5, 'the launcher after a reload');
+  await p.waitForFunction(() => document.querySelectorAll('#keys button').length === 3 &&
+    document.getElementById('keys').offsetParent !== null, null, { timeout: 3000 });
+  assert.deepEqual(await boxes(p), shown, 'as before the reload');
   await p.click('text=2 — дафнии');
   await waitForScreen(p, expected['fleapop-title'], 5, "fleapop's title by the on-screen key");
   await desk.close();
