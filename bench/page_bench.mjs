@@ -27,8 +27,8 @@ const packed = /<script type="application\/octet-stream" id="program">([A-Za-z0-
 const inline = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(html);
 const base64 = packed ? packed[1] : inline[1];
 const wasm = packed ? zlib.inflateSync(Buffer.from(base64, 'base64')) : Buffer.from(base64, 'base64');
-// emscripten's script is the one that holds createPoplab.
-const programStart = html.lastIndexOf('<script>', html.indexOf('createPoplab'));
+// emscripten's script is the one that defines createPoplab.
+const programStart = html.lastIndexOf('<script>', html.indexOf('var createPoplab'));
 const programEnd = html.indexOf('</script>', programStart);
 const emscripten = programEnd - programStart - (packed ? 0 : base64.length);
 print('poplab.html', (html.length / 1024).toFixed(1), 'KiB');

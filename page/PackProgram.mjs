@@ -3,7 +3,8 @@
 // program, compressed with deflate, as base64 in the shell's place for it (<!-- program -->),
 // in a script element of its own that is data, never run. program.js unpacks it. With esbuild
 // given, emscripten's script is minified too (its names are local, what it exports is named in
-// strings and properties, which stay): a third of the page's script.
+// strings and properties, which stay): a third of the page's script; and marked as all called at
+// the start.
 //   node PackProgram.mjs linked.html poplab.html [esbuild]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -36,7 +37,9 @@ if (esbuild) {
   const glue = scripts[0][1];
   const minified = execFileSync(esbuild, ['--minify', '--charset=utf8', '--log-level=warning'],
     { input: Buffer.from(glue, 'latin1') }).toString('latin1');
-  result = result.replace(glue, () => minified);
+  // Nearly every function of the runtime is called as the first program starts: compiled with
+  // the script, not each at its first call (Chromium's hint; other browsers read a comment).
+  result = result.replace(glue, () => '//# allFunctionsCalledOnLoad\n' + minified);
 }
 result = result.replace(place, () => element);
 fs.writeFileSync(output, result, 'latin1');

@@ -3,8 +3,13 @@
 import { EXPERIMENTS, FIRST_PROGRAM, HANDOVER_VARIABLE, MENU_KEYS, PROGRAMS } from 'poplab-lab';
 
 import { startHost } from '../../platform/web/script/host.js';
+import { startCompiling } from '../../platform/web/script/program.js';
 import * as texts from '../../platform/web/script/texts.js';
 import { startJournal } from './journal.js';
+
+// The page's script is read before emscripten's and the support check: the programs' compiling
+// starts here, and goes on while the rest of the page is read and set up.
+if (typeof document === 'object') startCompiling(document);
 
 // An experiment's on-screen keys: the space bar leads on, any other key does the rest.
 const EXPERIMENT_KEYS = [['Space', ' ', texts.SPACE_KEY], ['Enter', 'Enter', texts.OTHER_KEY]];

@@ -194,6 +194,12 @@ test('keys beside the picture where there is room (a phone in landscape); the ke
   await p.click('#keys-toggle');
   const shown = await boxes(p);
   assert.equal(shown.keys.length, 3);
+  // Remembered: after a reload they come back with the first picture, the picture beside them.
+  await p.reload();
+  await waitForScreen(p, expected.launcher, 5, 'the launcher after a reload');
+  await p.waitForFunction(() => document.querySelectorAll('#keys button').length === 3 &&
+    document.getElementById('keys').offsetParent !== null, null, { timeout: 3000 });
+  assert.deepEqual(await boxes(p), shown, 'as before the reload');
   await p.click('text=2 — дафнии');
   await waitForScreen(p, expected['fleapop-title'], 5, "fleapop's title by the on-screen key");
   await desk.close();
@@ -243,6 +249,12 @@ test('a second tab runs on its own, and a click on the page keeps the keys there
 test('a browser that lacks what the page needs gets a message naming it', async () => {
   const cases = [
     ['WebAssembly', () => { delete window.WebAssembly; }],
+    // A WebAssembly of before 2021, which refuses the memory copy instructions.
+    ['bulk memory', () => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).some((b, i, a) => b === 0xfc && a[i + 1] === 0x0a) &&
+        validate(bytes);
+    }],
     ['MessageChannel', () => { delete window.MessageChannel; }],
     ['TextEncoder', () => { delete window.TextEncoder; }],
     ['queueMicrotask', () => { delete window.queueMicrotask; }],

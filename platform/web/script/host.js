@@ -79,11 +79,16 @@ export function startHost(window, contexts, lab) {
   });
 
   // What the page does besides the programs waits until the first program's picture is shown
-  // and it waits for a key (or two seconds, in a tab never shown), so as not to hold it back.
+  // and it waits for a key (or two seconds, in a tab never shown), so as not to hold it back:
+  // the bar's text, the screen's text for screen readers, the on-screen keys' remembered
+  // choice, the journal.
   let settled = false;
   function settle() {
     if (settled) return;
     settled = true;
+    document.body.classList.remove('opening');
+    screenText.release();
+    touch.readChoice();
     if (lab.settled) lab.settled();
   }
   const settleTimer = setTimeout(settle, 2000);

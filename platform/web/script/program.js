@@ -7,6 +7,8 @@ import { inflate } from './inflate.js';
 let compiled = null;
 
 function bytesOf(base64) {
+  // The browser's own decoding where it has it: a loop over the characters is ten times slower.
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(base64);
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
@@ -41,6 +43,14 @@ function unpack(bytes) {
     return wasm;
   });
   return next();
+}
+
+// Unpacked and compiled as soon as the page's script is read, before the rest of the page is
+// read and laid out: the compiling goes on on the browser's own threads meanwhile. A failure
+// is reported where a program is started.
+export function startCompiling(document) {
+  if (typeof WebAssembly !== 'object' || !document.getElementById('program')) return;
+  compiledProgram(document).catch(() => {});
 }
 
 export function compiledProgram(document) {

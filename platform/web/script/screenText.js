@@ -8,8 +8,14 @@ const KEPT = 40;
 // screen without a heading of its own (the program's title).
 export function createScreenText({ document, picture, region, untitled }) {
   let afterNext = [];
+  // Lines kept back until release(): the page's first text is laid out after its first picture.
+  let held = [];
 
   function add(lines) {
+    if (held) {
+      held = held.concat(lines).slice(-KEPT);
+      return;
+    }
     lines.forEach((line) => {
       const p = document.createElement('p');
       p.textContent = line;
@@ -24,6 +30,7 @@ export function createScreenText({ document, picture, region, untitled }) {
       if (newScreen) {
         picture.setAttribute('aria-label', title || untitled());
         region.replaceChildren();
+        if (held) held = [];
       }
       add(lines);
       const later = afterNext;
@@ -33,5 +40,10 @@ export function createScreenText({ document, picture, region, untitled }) {
     // The page's own words: now, or once the program has said what it is saying.
     say(text) { add([text]); },
     sayAfterNext(text) { afterNext.push(text); },
+    release() {
+      const lines = held || [];
+      held = null;
+      add(lines);
+    },
   };
 }

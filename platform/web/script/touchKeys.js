@@ -17,7 +17,20 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     try { window.localStorage.setItem(REMEMBERED, value); } catch (e) { /* not kept */ }
   }
   const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-  let wanted = remembered() ? remembered() === 'shown' : coarse;
+  // The choice remembered is read at once on a touch screen, where the keys show by themselves;
+  // elsewhere once the first picture is shown (readChoice): the browser's first look into its
+  // storage costs a few milliseconds, which the picture need not wait for.
+  let wanted = coarse;
+  let choiceRead = false;
+  function readChoice() {
+    if (choiceRead) return false;
+    choiceRead = true;
+    const choice = remembered();
+    const before = wanted;
+    if (choice) wanted = choice === 'shown';
+    return wanted !== before;
+  }
+  if (coarse) readChoice();
   let touched = coarse;
   let shownSet = '';
 
@@ -25,7 +38,9 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     if (touched) return;
     touched = true;
     document.body.classList.add('touch');
-    if (!remembered()) wanted = true;
+    choiceRead = true;
+    const choice = remembered();
+    wanted = choice ? choice === 'shown' : true;
     changed();
   }
   window.addEventListener('touchstart', touchedNow, { capture: true, passive: true });
@@ -67,10 +82,15 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
   keysToggle.addEventListener('pointerdown', (event) => { event.preventDefault(); });
   keysToggle.addEventListener('mousedown', (event) => { event.preventDefault(); });
   keysToggle.addEventListener('click', () => {
+    choiceRead = true;
     wanted = !wanted;
     remember(wanted ? 'shown' : 'hidden');
     changed();
   });
 
-  return { show, wanted: () => wanted };
+  return {
+    show,
+    wanted: () => wanted,
+    readChoice: () => { if (readChoice()) changed(); },
+  };
 }
