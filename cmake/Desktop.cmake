@@ -32,12 +32,15 @@ add_library(poplab_files STATIC platform/files/ScreenshotFile.cpp platform/files
 target_link_libraries(poplab_files PUBLIC poplab_platform poplab_png poplab_desktop_texts Threads::Threads)
 
 # The screen's text spoken through speech-dispatcher, when the desktop's screen reader is on
-# (GSettings) or the user asks for it.
-pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# (GSettings) or the user asks for it. libspeechd and GIO are opened at run time, only when speech
+# may be wanted, not linked: their headers only.
+pkg_check_modules(SPEECHD REQUIRED speech-dispatcher)
+pkg_check_modules(GIO REQUIRED gio-2.0)
 add_library(poplab_speech STATIC platform/speech/Speaker.cpp platform/speech/SpokenText.cpp
-  platform/speech/ScreenReaderSetting.cpp)
-target_link_libraries(poplab_speech PUBLIC poplab_platform poplab_os PRIVATE PkgConfig::SPEECHD PkgConfig::GIO)
+  platform/speech/ScreenReaderSetting.cpp platform/speech/SpeechLibraries.cpp)
+target_include_directories(poplab_speech SYSTEM PRIVATE ${SPEECHD_INCLUDE_DIRS} ${GIO_INCLUDE_DIRS})
+target_compile_options(poplab_speech PRIVATE ${SPEECHD_CFLAGS_OTHER} ${GIO_CFLAGS_OTHER})
+target_link_libraries(poplab_speech PUBLIC poplab_platform poplab_os PRIVATE poplab_desktop_texts ${CMAKE_DL_LIBS})
 
 # The window system underneath SDL: X11's where the build has it, else SDL alone.
 if(X11_FOUND)

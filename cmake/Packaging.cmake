@@ -15,9 +15,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# "Журнал опытов" opens the folder with xdg-open; the screen is spoken through speech-dispatcher.
-# The lab itself runs without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, speech-dispatcher")
+# "Журнал опытов" opens the folder with xdg-open; the screen is spoken through speech-dispatcher,
+# with its client library and GIO (for the screen reader's setting), which the programs open only
+# when speech may be wanted. The lab itself runs without any of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, speech-dispatcher, libspeechd2, libglib2.0-0")
 # RPM: dependencies found by rpmbuild from the binaries' shared libraries; the folders every
 # system has stay the system's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -27,9 +28,16 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Education")
 set(CPACK_RPM_PACKAGE_SUMMARY ${POPLAB_SUMMARY})
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${POPLAB_DESCRIPTION})
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
-# The same weak dependency as the DEB's Recommends. This CPack writes no Recommends tag of its
-# own (only Suggests), so the line goes into the RPM's header with the defines.
-set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils\nRecommends: speech-dispatcher")
+# The same weak dependencies as the DEB's Recommends, the opened libraries by their names as the
+# distributions' packages provide them. This CPack writes no Recommends tag of its own (only
+# Suggests), so the lines go into the RPM's header with the defines.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(POPLAB_RPM_LIB_MARK "()(64bit)")
+else()
+  set(POPLAB_RPM_LIB_MARK "")
+endif()
+set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: xdg-utils\nRecommends: speech-dispatcher\n\
+Recommends: libspeechd.so.2${POPLAB_RPM_LIB_MARK}\nRecommends: libgio-2.0.so.0${POPLAB_RPM_LIB_MARK}")
 # Nor a Packager tag: that goes there too.
 string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "\nPackager: ${POPLAB_PACKAGER}")
 # The README, installed as the documentation, is marked as such.

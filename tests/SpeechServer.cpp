@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,18 +89,33 @@ bool SpeechServer::start() {
                                          "0",
                                          "-P",
                                          folder_ + "/pid"};
+  // Everything the child needs is made before the fork: in a process with other threads the
+  // child may only call what is safe there (no allocation, no setenv) until it runs the server.
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const std::string home = "HOME=" + folder_;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0) env.push_back(*e);
+  env.push_back(const_cast<char*>(home.c_str()));
+  env.push_back(nullptr);
+  const int log =
+      ::open((folder_ + "/log/server.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   pid_ = fork();
   if (pid_ == 0) {
-    setenv("HOME", folder_.c_str(), 1);
-    const int log = ::open((folder_ + "/log/server.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     ::dup2(log, 1);
     ::dup2(log, 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    // Only its output goes with it. Another thread's descriptors open at the fork would stay
+    // open in the server for its whole life: a speaker starting a service of its own at that
+    // moment (libspeechd's autospawn) waits on a pipe for its end-of-file, which then never
+    // comes, and never connects to this server.
+    if (::close_range(3, ~0U, 0) != 0)
+      for (int fd = 3, most = static_cast<int>(::sysconf(_SC_OPEN_MAX)); fd < most; ++fd) ::close(fd);
+    execve(args[0], args.data(), env.data());
     _exit(127);
   }
+  ::close(log);
   return waitFor(
       [&] {
         struct stat st {};

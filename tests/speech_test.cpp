@@ -1,6 +1,7 @@
 // The screen's text spoken: what of it is said, when the desktop asks for it, and a real
 // speech-dispatcher saying it (its voice writes to a file).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -167,6 +168,22 @@ TEST(Speech, NothingIsSaidUnlessWanted) {
   speaker.say(screen({"Сказано"}));
   EXPECT_TRUE(server.waitForSpoken("ru: Сказано"));
   EXPECT_EQ(server.spoken(), "ru: Сказано\n");
+}
+
+// The test's server takes nothing of the test process with it but its output. A pipe open
+// without close-on-exec while it starts, as a speaker's own start of a service (libspeechd's
+// autospawn) has on its thread, ends when this process closes its end: the speaker waiting for
+// that end-of-file is not held up for as long as the server lives.
+TEST(Speech, TheTestsServerKeepsNoPipeOfTheTestProcess) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  SpeechServer server;
+  ASSERT_TRUE(server.start());
+  close(ends[1]);
+  pollfd reading{ends[0], POLLIN, 0};
+  EXPECT_EQ(poll(&reading, 1, 0), 1);
+  EXPECT_TRUE(reading.revents & POLLHUP) << "the server holds the pipe open";
+  close(ends[0]);
 }
 
 // No service, one that refuses, one that dies between two screens: the program goes on as

@@ -150,4 +150,17 @@ std::string windowSystemError(std::string_view program, std::string_view error, 
   return line;
 }
 
+std::string speechUnavailable(std::string_view program, std::string_view file, std::string_view package,
+                              std::string_view why, TerminalLanguage language) {
+  const bool ru = language == TerminalLanguage::Russian;
+  std::string line(program);
+  line += ru ? ": речь отключена: не загружается " : ": speech is off: cannot load ";
+  line += file;
+  line += ru ? " (пакет " : " (package ";
+  line += package;
+  line += "): ";
+  line += why;
+  return line;
+}
+
 }  // namespace poplab::texts

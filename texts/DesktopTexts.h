@@ -58,4 +58,9 @@ std::string windowFailureMessage(std::string_view program, WindowFailure failure
 std::string windowSystemError(std::string_view program, std::string_view error, int requestCode,
                               std::string_view request, TerminalLanguage language);
 
+// Speech asked for where speech-dispatcher's client library cannot be loaded, without the
+// newline: "<program>: speech is off: <file> cannot be loaded (package <package>): <why>".
+std::string speechUnavailable(std::string_view program, std::string_view file, std::string_view package,
+                              std::string_view why, TerminalLanguage language);
+
 }  // namespace poplab::texts

@@ -1,8 +1,9 @@
 #include "platform/speech/Speaker.h"
 
+#include <errno.h>
 #include <fcntl.h>
-#include <libspeechd.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,8 +19,11 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/Locale.h"
 #include "platform/os/Signals.h"
+#include "platform/speech/SpeechLibraries.h"
 #include "platform/speech/SpokenText.h"
+#include "texts/DesktopTexts.h"
 
 namespace poplab::platform {
 
@@ -52,22 +56,45 @@ auto withEndRequests(Body body) {
   return result;
 }
 
-SPDConnection* connect() {
+SPDConnection* connect(const SpeechdFunctions& spd) {
 #if defined(__SANITIZE_ADDRESS__)
   // libspeechd 0.11 drops its first error message when its own start of the service fails
   // too: its leak, not the program's, kept out of the leak checker's report.
   __lsan::ScopedDisabler libraryLeaks;
 #endif
   char* error = nullptr;
-  SPDConnection* connection = withEndRequests([&error] {
-    return spd_open2("poplab", "screen", nullptr, SPD_MODE_SINGLE, nullptr, /*autospawn=*/1, &error);
+  SPDConnection* connection = withEndRequests([&spd, &error] {
+    return spd.open2("poplab", "screen", nullptr, SPD_MODE_SINGLE, nullptr, /*autospawn=*/1, &error);
   });
   std::free(error);
   if (!connection) return nullptr;
   // Not handed on to the next program, which opens its own.
   fcntl(connection->socket, F_SETFD, FD_CLOEXEC);
-  spd_set_language(connection, "ru");
+  spd.setLanguage(connection, "ru");
   return connection;
+}
+
+// One line on stderr, whole, from this thread; a closed or full stderr is no reason to stop.
+void logLine(std::string line) {
+  line += '\n';
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Speech wanted, but speech-dispatcher's client cannot be loaded: said once where the user who
+// started the program would look, then the program goes on silent.
+const SpeechdFunctions* speechdOrSayWhy() {
+  std::string why;
+  const SpeechdFunctions* spd = speechdFunctions(&why);
+  if (!spd)
+    logLine(texts::speechUnavailable(
+        program_invocation_short_name, kSpeechdFile, kSpeechdPackage, why,
+        os::terminalIsRussian() ? texts::TerminalLanguage::Russian : texts::TerminalLanguage::English));
+  return spd;
 }
 
 }  // namespace
@@ -83,7 +110,9 @@ struct Speaker::State {
   std::thread thread;
 
   void run(const std::function<bool()>& wanted);
-  void speak(SPDConnection*& connection, Clock::time_point& nextTry, std::deque<Piece>& pieces);
+  void stop();
+  void speak(const SpeechdFunctions& spd, SPDConnection*& connection, Clock::time_point& nextTry,
+             std::deque<Piece>& pieces);
 };
 
 void Speaker::State::run(const std::function<bool()>& wanted) {
@@ -94,14 +123,8 @@ void Speaker::State::run(const std::function<bool()>& wanted) {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  if (!wanted()) {
-    std::lock_guard lock(mutex);
-    off = true;
-    waiting.clear();
-    ended = true;
-    changed.notify_all();
-    return;
-  }
+  const SpeechdFunctions* spd = wanted() ? speechdOrSayWhy() : nullptr;
+  if (!spd) return stop();
   SPDConnection* connection = nullptr;
   Clock::time_point nextTry = Clock::now();
   for (;;) {
@@ -112,27 +135,36 @@ void Speaker::State::run(const std::function<bool()>& wanted) {
       if (ending) break;
       pieces.swap(waiting);
     }
-    speak(connection, nextTry, pieces);
+    speak(*spd, connection, nextTry, pieces);
   }
-  if (connection) spd_close(connection);
+  if (connection) spd->close(connection);
   std::lock_guard lock(mutex);
   ended = true;
   changed.notify_all();
 }
 
-void Speaker::State::speak(SPDConnection*& connection, Clock::time_point& nextTry,
-                           std::deque<Piece>& pieces) {
+// Nothing is to be said: say() keeps nothing from now on, and the thread ends.
+void Speaker::State::stop() {
+  std::lock_guard lock(mutex);
+  off = true;
+  waiting.clear();
+  ended = true;
+  changed.notify_all();
+}
+
+void Speaker::State::speak(const SpeechdFunctions& spd, SPDConnection*& connection,
+                           Clock::time_point& nextTry, std::deque<Piece>& pieces) {
   if (!connection && Clock::now() >= nextTry) {
-    connection = connect();
+    connection = connect(spd);
     if (!connection) nextTry = Clock::now() + kRetryAfter;
   }
   if (!connection) return;
   for (const Piece& piece : pieces) {
-    const bool ok = (!piece.interrupt || spd_cancel(connection) == 0) &&
-                    (piece.text.empty() || spd_say(connection, SPD_MESSAGE, piece.text.c_str()) >= 0);
+    const bool ok = (!piece.interrupt || spd.cancel(connection) == 0) &&
+                    (piece.text.empty() || spd.say(connection, SPD_MESSAGE, piece.text.c_str()) >= 0);
     if (!ok) {
       // The service went away: this text is lost, a later one connects again.
-      spd_close(connection);
+      spd.close(connection);
       connection = nullptr;
       nextTry = Clock::now();
       return;

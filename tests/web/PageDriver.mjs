@@ -10,9 +10,11 @@ import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const TICK = 65536 / 1193180;
-// A clock start in the middle of a tick at 10:00: the programs seed their random numbers from
-// the tick they read after one second, which the headless host then reads too.
-export const CLOCK = (Math.floor(36000 / TICK) + 0.5) * TICK;
+// A clock start 2 ms into the first tick of 10:00: the programs seed their random numbers from the tick
+// they read one second after their first reading, which the headless host then reads too. The
+// page's first reading comes after the program's start, in real time: starting near the tick's
+// beginning leaves it almost a whole tick (53 ms) for that on a loaded machine, not half of one.
+export const CLOCK = Math.ceil(36000 / TICK) * TICK + 0.002;
 
 function which(program) {
   for (const dir of (process.env.PATH || '').split(':')) {

@@ -255,9 +255,13 @@ TEST(Install, DebianPackageHoldsTheLabAndNamesItsDependencies) {
   for (const char* lib : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"})
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
   EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
+  // Speech's libraries are opened when wanted, not needed to run.
+  for (const char* lib : {"libspeechd", "libglib"})
+    EXPECT_EQ(depends.find(lib), std::string::npos) << lib << " in " << depends;
   EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Section"}, plainEnv()), "education\n");
-  // For "Журнал опытов"; the lab runs without it.
-  EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Recommends"}, plainEnv()), "xdg-utils, speech-dispatcher\n");
+  // For "Журнал опытов" and speech; the lab runs without them.
+  EXPECT_EQ(wintest::runCommand({"dpkg-deb", "-f", deb, "Recommends"}, plainEnv()),
+            "xdg-utils, speech-dispatcher, libspeechd2, libglib2.0-0\n");
   const std::string description = wintest::runCommand({"dpkg-deb", "-f", deb, "Description"}, plainEnv());
   EXPECT_EQ(description.rfind(kSummary + "\n " + kDescriptionStart, 0), 0u) << description;
   EXPECT_NE(description.find("\n .\n The programs look and behave exactly"), std::string::npos)
@@ -297,7 +301,10 @@ TEST(Install, RpmPackageHoldsTheLabFindsItsDependenciesAndRuns) {
   for (const char* lib : {"libSDL2-2.0.so.0", "libpng16.so.16", "libstdc++.so.6", "libc.so.6"})
     EXPECT_NE(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
   EXPECT_EQ(requires_.find("-devel"), std::string::npos) << requires_;
-  EXPECT_EQ(query({"--recommends"}), "speech-dispatcher\nxdg-utils\n");
+  for (const char* lib : {"libspeechd", "libgio", "libglib"})
+    EXPECT_EQ(requires_.find(lib), std::string::npos) << lib << " in " << requires_;
+  EXPECT_EQ(query({"--recommends"}),
+            "libgio-2.0.so.0()(64bit)\nlibspeechd.so.2()(64bit)\nspeech-dispatcher\nxdg-utils\n");
   // The changelog's entry, from the same source as the DEB's.
   const std::string changelog = query({"--changelog"});
   EXPECT_TRUE(std::regex_match(changelog, std::regex("\\* Tue Dec 22 2026 [^\n]+ <[^\n]+> - 1\\.0\\.0-1\n"

@@ -2,8 +2,11 @@
 // asked for with `start --speak`, which the launcher hands on to the experiment, or by the
 // desktop's screen reader setting, the experiment's screens and the memo's first line are said,
 // in Russian, as the window shows them; asked for by neither, nothing is said.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,6 +75,93 @@ TEST(SpeechWindow, TheMemosFirstLineIsSpokenWhenAskedFor) {
       // The whole memo typed out, and not a word said.
       EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::daphniaProfile()), 120));
       EXPECT_EQ(server.spoken(), "");
+    }
+  }
+}
+
+// The folder the loader finds a library in, as the programs would.
+std::string folderOfLibrary(const char* file) {
+  void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  link_map* map = nullptr;
+  if (!handle || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0) return {};
+  return std::filesystem::canonical(map->l_name).parent_path().string();
+}
+
+// A command that runs the program, with its arguments, on this system with the files named by
+// `pattern` in `folder` gone, as on a computer without their package: the program's own mount
+// namespace shows the folder through an overlay they are removed from.
+std::vector<std::string> withoutFiles(const std::string& folder, const std::string& pattern,
+                                      const std::string& arguments) {
+  const std::string script =
+      "set -e; mount --make-rprivate /; d=$(mktemp -d); mount -t tmpfs none \"$d\"; mkdir \"$d/u\" \"$d/w\" "
+      "\"$d/m\"; mount -t overlay none -o \"lowerdir=" +
+      folder + ",upperdir=$d/u,workdir=$d/w\" \"$d/m\"; rm \"$d\"/m/" + pattern + "; mount --bind \"$d/m\" " +
+      folder + "; exec \"$0\" " + arguments;
+  return {"unshare", "--map-root-user", "--mount", "/bin/sh", "-c", script};
+}
+
+// Without speech-dispatcher's client library the lab runs as ever and each program says once, in
+// the terminal's language, why it is silent; without GIO the screen reader's setting cannot be
+// read (taken as off), and speech asked for with --speak needs no GIO.
+TEST(SpeechWindow, AMissingLibraryLeavesTheLabRunningSilent) {
+  const std::string speechd = folderOfLibrary("libspeechd.so.2");
+  const std::string gio = folderOfLibrary("libgio-2.0.so.0");
+  ASSERT_FALSE(speechd.empty() || gio.empty()) << "libspeechd2 and libglib2.0-0 are not installed";
+  const struct {
+    const char* what;
+    std::string folder, pattern;
+    bool option, setting, spoken;
+    const char* lang;
+    std::string said;  // each program's line on stderr, after its name
+  } cases[] = {
+      {"no libspeechd, --speak, an English terminal", speechd, "libspeechd.so.2*", true, false, false, "C",
+       ": speech is off: cannot load libspeechd.so.2 (package libspeechd2): "},
+      {"no libspeechd, the screen reader on, a Russian terminal", speechd, "libspeechd.so.2*", false, true,
+       false, "ru_RU.UTF-8", ": речь отключена: не загружается libspeechd.so.2 (пакет libspeechd2): "},
+      {"no GIO, the screen reader on", gio, "libgio-2.0.so.0*", false, true, false, "C", ""},
+      {"no GIO, --speak", gio, "libgio-2.0.so.0*", true, false, true, "C", ""},
+  };
+  const std::string firstLine = memosFirstLine();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SpeechServer server;
+    ASSERT_TRUE(server.start());
+    Xvfb x;
+    LabFolder lab;
+    Desktop desk(x, lab);
+    const std::string config = lab.path() + "/config";
+    std::filesystem::create_directories(config + "/glib-2.0/settings");
+    std::ofstream(config + "/glib-2.0/settings/keyfile")
+        << "[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=" << (c.setting ? "true" : "false")
+        << "\n";
+    Program start(
+        x, lab, "start", withoutFiles(c.folder, c.pattern, c.option ? "--speak" : ""),
+        {"SPEECHD_ADDRESS=" + server.address(), "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config,
+         std::string("LANG=") + c.lang, "LC_ALL", "LC_MESSAGES", "LANGUAGE"});
+    const std::string menu = desk.waitForWindow("start");
+    ASSERT_FALSE(menu.empty()) << start.stderrText();
+    ASSERT_TRUE(desk.waitForScreen(menu, wintest::headlessLauncher(), 10));
+    desk.key(menu, {"2"});
+    const std::string w = desk.waitForWindow("fleapop");
+    ASSERT_FALSE(w.empty()) << start.stderrText();
+    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessTitle(experiment::daphniaProfile()), 10));
+    desk.key(w, {"space"});
+    if (c.spoken) {
+      EXPECT_TRUE(server.waitForSpoken("ru: " + firstLine + "\n", 60)) << server.spoken();
+    } else {
+      EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::daphniaProfile()), 120));
+      EXPECT_EQ(server.spoken(), "");
+    }
+    // Both programs wrote to the same stderr: the launcher's line, then the experiment's.
+    const std::string text = start.stderrText();
+    if (c.said.empty()) {
+      EXPECT_EQ(text, "");
+    } else {
+      const size_t first = text.find(std::string("start") + c.said);
+      const size_t second = text.find(std::string("fleapop") + c.said);
+      EXPECT_NE(first, std::string::npos) << text;
+      EXPECT_NE(second, std::string::npos) << text;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
     }
   }
 }
