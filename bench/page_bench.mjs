@@ -1,10 +1,12 @@
 // The page's figures in headless Chromium: the size of poplab.html and what takes it; side by
 // side with their floors (the browser doing the least the same work needs), in rounds that take
 // each figure in turn in a fresh browser: open to the launcher's picture, key to the visible
-// canvas's first draw, the hand-over, and open with a class's journal stored; then the CPU and wake-ups of the page's own browser (its processes only: those this
-// bench started) while the launcher waits and while the memo types, the memo's pace, a run of 20
-// samples, and the same run with timers aligned as in a hidden tab.
-//   bench/page_bench.sh [runs]
+// canvas's first draw, the hand-over, and open with a class's journal stored; then the CPU and
+// wake-ups of the page's own browser (its processes only: those this bench started) while the
+// memo types, the memo's pace, a run of 20 samples, and the same run with timers aligned as in a
+// hidden tab; last the idle cost while the page waits for a key (the launcher, the memo typed, a
+// run finished) beside about:blank's, each in a browser of its own, measured together.
+//   bench/page_bench.sh [runs]      (POPLAB_HEADFUL=1 under xvfb-run -a: the idle part in a window)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -37,8 +39,9 @@ print(`  WebAssembly (${(wasm.length / 1024).toFixed(1)} KiB${packed ? ', compre
 print('  emscripten\'s script around it', (emscripten / 1024).toFixed(1), 'KiB');
 print('  the page: markup, style, its scripts', ((html.length - base64.length - emscripten) / 1024).toFixed(1), 'KiB');
 
-// --- The processes of the browsers this bench started: the descendants of this process.
-function processTree() {
+// --- The processes of the browsers this bench started: the descendants of this process (or of
+// one browser's own process, `root`).
+function parentsToChildren() {
   const children = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
@@ -48,7 +51,11 @@ function processTree() {
       children.get(ppid).push(pid);
     } catch { /* gone */ }
   }
-  const ours = [], todo = [String(process.pid)];
+  return children;
+}
+function processTree(root = String(process.pid)) {
+  const children = parentsToChildren();
+  const ours = root === String(process.pid) ? [] : [root], todo = [root];
   while (todo.length) {
     for (const child of children.get(todo.pop()) || []) {
       ours.push(child);
@@ -58,27 +65,32 @@ function processTree() {
   return ours;
 }
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-// CPU seconds and context switches (wake-ups) of the browser's processes, all their threads.
-function usage() {
-  let ticks = 0, switches = 0;
-  for (const pid of processTree()) {
+// CPU seconds and context switches (wake-ups) of the browser's processes, all their threads;
+// `page` the same of the processes that draw the page (its renderer and the GPU process).
+function usage(pids = processTree()) {
+  let ticks = 0, switches = 0, pageSwitches = 0;
+  for (const pid of pids) {
     try {
       const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
       if (!cmd.includes('chrom')) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       ticks += Number(fields[11]) + Number(fields[12]);
+      const drawsPage = /--type=(renderer|gpu-process)/.test(cmd);
       for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
         const status = fs.readFileSync(`/proc/${pid}/task/${task}/status`, 'latin1');
-        switches += Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]);
+        const n = Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]);
+        switches += n;
+        if (drawsPage) pageSwitches += n;
       }
     } catch { /* gone */ }
   }
-  return { cpu: ticks / clockTicks, switches, at: performance.now() };
+  return { cpu: ticks / clockTicks, switches, pageSwitches, at: performance.now() };
 }
 function rate(from, to) {
   const seconds = (to.at - from.at) / 1000;
-  return { cpu: (to.cpu - from.cpu) / seconds * 100, wakeups: (to.switches - from.switches) / seconds };
+  return { cpu: (to.cpu - from.cpu) / seconds * 100, wakeups: (to.switches - from.switches) / seconds,
+           pageWakeups: (to.pageSwitches - from.pageSwitches) / seconds };
 }
 
 // The exact picture's pixels in the page: asked of the program where the page offers that
@@ -230,29 +242,21 @@ async function newPage(viewport = VIEWPORT) {
   });
   return page;
 }
-// Row 25 of the work screen holds the caption once a run is over.
-const captionShown = (page) => page.evaluate(`(${exactHeight})() === 350 && (${exactPixels})(392, 336, 100, 14)`)
-  .then((d) => {
-    if (!d) return false;
+// Row 25 of the work screen holds the caption once a run is over (a script of the page).
+const captionScript = `(${exactHeight})() === 350 && (() => {
+    const d = (${exactPixels})(392, 336, 100, 14);
     for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0xAA) return true;
     return false;
-  });
+  })()`;
+const captionShown = (page) => page.evaluate(captionScript);
+// The memo's last line ends in row 23; its last character stands in column 65.
+const memoTyped = (p) => p.waitForFunction(`(() => {
+    const d = (${exactPixels})(512, 308, 8, 14);
+    for (let i = 0; i < d.length; i += 4) if (d[i + 2] === 0xAA && d[i] === 0) return true;
+    return false;
+  })()`, null, { timeout: 90000, polling: 200 });
 const page = await newPage();
 
-// --- The browser's CPU while the launcher waits for a key, over 10 s, and while it shows a blank page.
-async function idleCost(url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForTimeout(2000);
-  const from = usage();
-  await page.waitForTimeout(10000);
-  return rate(from, usage());
-}
-const idle = await idleCost(pageUrl(''));
-const blank = await idleCost('about:blank');
-print('CPU while the launcher waits (the browser, all its processes)', idle.cpu.toFixed(2), '% of a core');
-print('  wake-ups', idle.wakeups.toFixed(0), 'a second');
-print('  the same browser showing about:blank', blank.cpu.toFixed(2), '% of a core');
-print('  wake-ups', blank.wakeups.toFixed(0), 'a second');
 
 // --- The memo's pace (and the browser's CPU meanwhile) and a run of 20 samples; `beforeRun` is
 // done just before the run's key.
@@ -271,12 +275,7 @@ async function memoAndRun(p, beforeRun = async () => {}) {
     window.poplab.onPresent = (t) => { ++window.presentsDuringMemo; if (shown) shown(t); };
   });
   const from = usage();
-  // The memo's last line ends in row 23; its last character stands in column 65.
-  await p.waitForFunction(`(() => {
-    const d = (${exactPixels})(512, 308, 8, 14);
-    for (let i = 0; i < d.length; i += 4) if (d[i + 2] === 0xAA && d[i] === 0) return true;
-    return false;
-  })()`, null, { timeout: 90000, polling: 200 });
+  await memoTyped(p);
   const typingCost = rate(from, usage());
   const memoSeconds = (performance.now() - from.at) / 1000;
   typingCost.frames = await p.evaluate(() => window.presentsDuringMemo) / memoSeconds;
@@ -336,3 +335,113 @@ await aligned.addInitScript(() => {
 const hidden = await memoAndRun(aligned, () => aligned.evaluate(() => { window.alignTimers = true; }));
 print('run of 20 samples, timers aligned to whole seconds', hidden.run.toFixed(2), 's');
 await browser.close();
+
+// --- Idle: what the browser costs while the page waits for a key, in three places (the
+// launcher, the memo typed, a run finished), beside about:blank and the floor's page. A browser's
+// own work comes and goes with its age (its start-up tasks in the first seconds, V8's memory
+// reducer some 30 s after a page's load, its periodic chores): so each page has a fresh browser
+// of its own, all are started together and brought to their places at once, and all are
+// measured over the same window, 30 s after the last is there. Then the page's main thread is
+// traced over a further window: the tasks it ran, by where they were posted from.
+const IDLE_SETTLE_MS = 30000, IDLE_WINDOW_MS = 30000, TRACE_WINDOW_MS = 10000;
+const idleRounds = Math.max(1, Math.ceil(runs / 3));
+const headful = Boolean(process.env.POPLAB_HEADFUL);  // a window, under Xvfb (xvfb-run -a)
+async function toMemoTyped(p) {
+  await openLab(p);
+  await p.keyboard.press('2');
+  await p.waitForTimeout(1600);  // the calibration second
+  await p.keyboard.press(' ');
+  await p.waitForTimeout(2000);
+  await memoTyped(p);
+}
+const idleStates = [
+  { name: 'about:blank', reach: (p) => p.goto('about:blank') },
+  { name: 'the floor\'s page (one canvas filled)', reach: (p) => p.goto(floorUrl, { waitUntil: 'load' }) },
+  { name: 'the launcher waiting for a key', reach: (p) => openLab(p) },
+  { name: 'the memo typed, waiting for a key', reach: toMemoTyped },
+  {
+    name: 'a run finished, waiting for a key',
+    reach: async (p) => {
+      await toMemoTyped(p);
+      await p.keyboard.press('a');
+      await p.keyboard.press(' ');
+      await p.waitForTimeout(19000);
+      await p.waitForFunction(captionScript, null, { timeout: 60000, polling: 200 });
+    },
+  },
+];
+
+// The tasks the page's main thread ran in a trace (the renderer's CrRendererMain), by the source
+// that posted them; the tracing's own left out, V8's garbage collector counted apart.
+function mainThreadTasks(trace) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const main = new Set();
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain') main.add(`${e.pid}:${e.tid}`);
+  }
+  const tasks = { all: 0, collector: 0, sources: new Map() };
+  for (const e of events) {
+    if (e.name !== 'ThreadControllerImpl::RunTask' || !main.has(`${e.pid}:${e.tid}`)) continue;
+    const from = (e.args && e.args.src_file) || '?';
+    if (/^base\/(trace_event|tracing)\//.test(from)) continue;
+    ++tasks.all;
+    if (/^v8\/src\/heap\//.test(from)) ++tasks.collector;
+    const where = `${from}:${e.args.src_func || ''}`;
+    tasks.sources.set(where, (tasks.sources.get(where) || 0) + 1);
+  }
+  return tasks;
+}
+
+async function idleRound() {
+  const open = [];
+  try {
+    for (const state of idleStates) {
+      const before = new Set(parentsToChildren().get(String(process.pid)) || []);
+      const own = await launch([], { headless: !headful });
+      const root = (parentsToChildren().get(String(process.pid)) || []).find((pid) => !before.has(pid));
+      open.push({ state, own, root, page: await own.newPage({ viewport: VIEWPORT }) });
+    }
+    await Promise.all(open.map((b) => b.state.reach(b.page)));
+    await pause(IDLE_SETTLE_MS);
+    const from = open.map((b) => usage(processTree(b.root)));
+    await pause(IDLE_WINDOW_MS);
+    const costs = open.map((b, i) => rate(from[i], usage(processTree(b.root))));
+    await Promise.all(open.map((b) => b.own.startTracing(b.page, { categories: ['toplevel'] })));
+    await pause(TRACE_WINDOW_MS);
+    const traces = await Promise.all(open.map((b) => b.own.stopTracing()));
+    return costs.map((cost, i) => ({ ...cost, tasks: mainThreadTasks(traces[i]) }));
+  } finally {
+    await Promise.all(open.map((b) => b.own.close()));
+  }
+}
+const idle = [];
+for (let i = 0; i < idleRounds; ++i) idle.push(await idleRound());
+const idleFigures = (k, f) => idle.map((round) => f(round[k]));
+console.log(`idle${headful ? ' (a window, under Xvfb)' : ''}: each page in a fresh browser, all measured over the ` +
+            `same ${IDLE_WINDOW_MS / 1000} s; median (lowest-highest) of ${idleRounds} rounds`);
+const blankWakeups = median(idleFigures(0, (c) => c.wakeups));
+const span = (v, digits) => `${median(v).toFixed(digits)} (${Math.min(...v).toFixed(digits)}-${Math.max(...v).toFixed(digits)})`;
+const sourcesOf = (k) => {
+  const sources = new Map();
+  for (const round of idle) for (const [where, n] of round[k].tasks.sources) sources.set(where, (sources.get(where) || 0) + n);
+  return sources;
+};
+idleStates.forEach((state, k) => {
+  const wakeups = idleFigures(k, (c) => c.wakeups);
+  const tasks = idleFigures(k, (c) => c.tasks.all / (TRACE_WINDOW_MS / 1000));
+  const collector = idleFigures(k, (c) => c.tasks.collector / (TRACE_WINDOW_MS / 1000));
+  console.log(`  ${state.name.padEnd(40)} CPU ${span(idleFigures(k, (c) => c.cpu), 2)} % of a core, ` +
+              `wake-ups ${span(wakeups, 1)} a second${k ? ` (${(median(wakeups) / blankWakeups).toFixed(2)}x)` : ''}`);
+  console.log(`    its renderer and GPU process ${span(idleFigures(k, (c) => c.pageWakeups), 1)} wake-ups a second; ` +
+              `its main thread ${span(tasks, 1)} tasks a second, traced` +
+              (median(collector) ? ` (V8's garbage collector ${median(collector).toFixed(1)})` : ''));
+});
+// Tasks of the programs' pages from a source about:blank's main thread never ran: the page's own.
+const blankSources = sourcesOf(0);
+const own = new Map();
+idleStates.forEach((state, k) => {
+  if (k < 2) return;
+  for (const [where, n] of sourcesOf(k)) if (!blankSources.has(where)) own.set(where, (own.get(where) || 0) + n);
+});
+console.log(`  tasks on the programs' pages from sources about:blank never ran: ${own.size ? '' : 'none'}`);
+for (const [where, n] of [...own].sort((x, y) => y[1] - x[1]).slice(0, 8)) console.log(`    ${n} from ${where}`);

@@ -37,8 +37,10 @@ export function pagePath() {
   return page;
 }
 
-export async function launch(extraArgs = []) {
+// `options`: more of Playwright's launch options (headless: false for a window, under Xvfb).
+export async function launch(extraArgs = [], options = {}) {
   return chromium.launch({
+    ...options,
     executablePath: chromiumPath(),
     // A closed network: nothing of the browser's own may try to go out.
     args: ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',

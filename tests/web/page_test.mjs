@@ -1,8 +1,8 @@
 // What the page does in Chromium beyond the whole lab (engine_test.mjs runs that in every
 // engine): real PNG downloads, a tablet driven by touch alone through a whole experiment, the
 // keys beside the picture, a very large screen, a second tab, the support check, a site that
-// forbids WebAssembly, a browser without CompressionStream or DecompressionStream, and bad #clock=
-// values.
+// forbids WebAssembly, a browser without CompressionStream or DecompressionStream, bad #clock=
+// values, and a page that runs nothing while it waits for a key.
 //   POPLAB_PAGE=build/web/poplab.html POPLAB_EXPECTED=build/test/tests/page_expected node --test tests/web/page_test.mjs
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -347,6 +347,56 @@ test('two screenshots in flight across a mode change each keep their own picture
       palette.copy(rgb, (y * 640 + x) * 3, title.image[y * 641 + 1 + x] * 3, title.image[y * 641 + 1 + x] * 3 + 3);
   assert.equal(differingPixels({ width: 640, height: 200, rgb }, expected['fleapop-title']), 0);
   assert.equal(readPngChunks(files[1].bytes).image.length, 350 * 641);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// What the page's main thread ran in a trace of Chromium's (category toplevel) that would make a
+// waiting page cost more than an empty one: a timer's callback, a frame of the compositor (a
+// frame callback, an animation, a transition, a caret, a drawing) or a frame sent to be shown.
+function pageWork(trace) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const work = [];
+  for (const e of events) {
+    if (!main.has(`${e.pid}:${e.tid}`) || !e.args) continue;
+    const from = `${e.args.src_file}:${e.args.src_func}`;
+    const frameSent = ((e.args.chrome_mojo_event_info || {}).mojo_interface_tag || '').startsWith('viz.');
+    if (frameSent || (e.name === 'ThreadControllerImpl::RunTask' && /dom_timer|^cc\//.test(from))) {
+      work.push(frameSent ? e.args.chrome_mojo_event_info.mojo_interface_tag : from);
+    }
+  }
+  return work;
+}
+
+// A page that waits for a key runs nothing until the key comes, so the browser sleeps as it does
+// for an empty page: looked at in the three waits a lesson leaves longest, the launcher, the memo
+// typed, and a run finished (once its status line has cleared itself).
+test('while it waits for a key the page runs nothing: no timer, no frame, no animation', async () => {
+  const context = await browser.newContext({ viewport: { width: 1152, height: 894 } });
+  const { page, errors } = await openLab(context);
+  const expectIdle = async (what) => {
+    assert.deepEqual(await page.evaluate(() => document.getAnimations().length), 0, `${what}: animations`);
+    await browser.startTracing(page, { categories: ['toplevel'] });
+    await page.waitForTimeout(2000);
+    assert.deepEqual(pageWork(await browser.stopTracing()), [], `${what}: the page's main thread`);
+  };
+  await waitForScreen(page, expected.launcher, 5, 'the launcher');
+  await page.waitForFunction(() => document.getElementById('journal').childElementCount > 0, null, { timeout: 5000 });
+  await page.waitForTimeout(1000);
+  await expectIdle('the launcher');
+  await page.keyboard.press('2');
+  await waitForScreen(page, expected['fleapop-title'], 5, "fleapop's title");
+  await page.waitForTimeout(1500);  // the calibration second
+  await page.keyboard.press(' ');
+  await waitForScreen(page, expected['fleapop-memo'], 90, 'the memo');
+  await expectIdle('the memo typed');
+  await page.keyboard.press('a');
+  await page.keyboard.press(' ');
+  await waitForScreen(page, expected['fleapop-chart'], 40, 'the chart');
+  await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 15000 });
+  await expectIdle('a run finished');
   assert.deepEqual(errors, []);
   await context.close();
 });
