@@ -210,12 +210,17 @@ TEST(Window, ResizedAndFullscreenThePictureStaysFourByThreeAndExactAndGoesAlong)
   ASSERT_TRUE(desk.waitForScreen(w, expected, 10));
   // A wide window: black bars left and right, the grey picture 4:3 in the middle.
   client.resize(w, 1000, 500);
-  // Until the resized window shows its picture again.
+  // Until the resized window shows its picture again: at its new size, grey in the middle and,
+  // where it is wider than 4:3, black at both sides (the server keeps the old picture's pixels
+  // in a resized window until the program draws).
   auto grabWhen = [&](const std::string& window, int width, int height) {
     const double end = wintest::monotonicSeconds() + 10;
+    const auto drawn = [&](const platform::RgbImage& g) {
+      if (g.width != width || g.height != height || g.at(width / 2, height / 2) != 0xAAAAAAu) return false;
+      return width * 3 <= height * 4 || (g.at(0, height / 2) == 0 && g.at(width - 1, height / 2) == 0);
+    };
     platform::RgbImage g = client.grab(window);
-    while ((g.width != width || g.height != height || g.at(width / 2, height / 2) != 0xAAAAAAu) &&
-           wintest::monotonicSeconds() < end) {
+    while (!drawn(g) && wintest::monotonicSeconds() < end) {
       wintest::sleepSeconds(0.02);
       g = client.grab(window);
     }
