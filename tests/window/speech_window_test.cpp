@@ -107,6 +107,11 @@ TEST(SpeechWindow, AMissingLibraryLeavesTheLabRunningSilent) {
   const std::string speechd = folderOfLibrary("libspeechd.so.2");
   const std::string gio = folderOfLibrary("libgio-2.0.so.0");
   ASSERT_FALSE(speechd.empty() || gio.empty()) << "libspeechd2 and libglib2.0-0 are not installed";
+  // A chroot, or a kernel that keeps user namespaces to root, gives no namespace of its own.
+  int status = -1;
+  const std::string refused = wintest::runCommand(
+      {"/bin/sh", "-c", "unshare --map-root-user --mount true 2>&1"}, {"PATH=/usr/bin:/bin"}, &status);
+  if (status != 0) GTEST_SKIP() << "no user and mount namespace here to take a library away: " << refused;
   const struct {
     const char* what;
     std::string folder, pattern;
