@@ -6,7 +6,9 @@
 // memo types, the memo's pace, a run of 20 samples, and the same run with timers aligned as in a
 // hidden tab; last the idle cost while the page waits for a key (the launcher, the memo typed, a
 // run finished) beside about:blank's, each in a browser of its own, measured together.
-//   bench/page_bench.sh [runs]      (POPLAB_HEADFUL=1 under xvfb-run -a: the idle part in a window)
+//   bench/page_bench.sh [runs] [open]   (POPLAB_HEADFUL=1 under xvfb-run -a: the idle part in a window)
+// With "open", the rounds alone (a minute, not ten). POPLAB_PAGE_BESIDE=other.html opens that page
+// too in every round, between the others: two builds' open times side by side, under the same load.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,6 +19,9 @@ import zlib from 'node:zlib';
 import { launch, pagePath, pageUrl } from '../tests/web/PageDriver.mjs';
 
 const runs = Number(process.argv[2] || 9);
+const roundsOnly = process.argv[3] === 'open';
+const besidePage = process.env.POPLAB_PAGE_BESIDE;
+if (besidePage && !fs.existsSync(besidePage)) throw new Error(`no page at ${besidePage}`);
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const print = (what, value, unit) => console.log(`${what.padEnd(58)} ${value}${unit ? ' ' + unit : ''}`);
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -207,11 +212,21 @@ async function handOver(page) {
   return keyToCanvas(page);
 }
 
-const figures = { open: [], openFloor: [], firstDraw: [], key: [], keyFloor: [], handOver: [], stored: [], empty: [] };
+const figures = { open: [], openFloor: [], firstDraw: [], key: [], keyFloor: [], handOver: [], stored: [], empty: [],
+                  besideOpen: [], besideFirstDraw: [] };
 for (let i = 0; i < runs; ++i) {
+  // (The two pages take turns at coming first.)
+  const openBeside = async () => {
+    if (!besidePage) return;
+    const other = await fresh((p) => openLab(p, pathToFileURL(besidePage).href));
+    figures.besideOpen.push(other.menu);
+    figures.besideFirstDraw.push(other.first);
+  };
+  if (i % 2) await openBeside();
   const opened = await fresh((p) => openLab(p));
   figures.open.push(opened.menu);
   figures.firstDraw.push(opened.first);
+  if (!(i % 2)) await openBeside();
   figures.openFloor.push(await fresh(openFloor));
   figures.key.push(await fresh(titleToMemo));
   figures.keyFloor.push(await fresh(keyFloor));
@@ -229,6 +244,13 @@ beside('key to first draw of the visible canvas (title to memo)', figures.key, f
        'floor (a key fills one canvas)');
 print('hand-over, "2" to fleapop\'s first draw', range(figures.handOver));
 beside('10,000 runs stored: open to the launcher\'s picture', figures.stored, figures.empty, 'empty journal');
+if (besidePage) {
+  console.log(`beside it, ${besidePage}:`);
+  beside('open to the launcher\'s picture presented', figures.besideOpen, figures.openFloor, 'floor (one canvas filled)');
+  beside('open to the first canvas draw', figures.besideFirstDraw, figures.openFloor, 'floor (one canvas filled)');
+  beside('  this page\'s open beside that one\'s', figures.open, figures.besideOpen, 'that one');
+}
+if (roundsOnly) process.exit(0);
 
 // --- The same browser for what follows.
 const browser = await launch();

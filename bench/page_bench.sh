@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds poplab.html and prints the page's figures, measured in headless Chromium.
-#   bench/page_bench.sh [runs]
+#   bench/page_bench.sh [runs] [open]   (see bench/page_bench.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
