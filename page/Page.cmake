@@ -18,10 +18,6 @@ if(NOT POPLAB_ESBUILD)
                       "(tools/setup.sh test does)")
 endif()
 
-# Most of the page's picture is rows copied from the row just scaled: with the bulk memory
-# instructions each copy is one instruction of the program's, not a call out to the script.
-set_property(SOURCE platform/SharpScaler.cpp APPEND PROPERTY COMPILE_OPTIONS -mbulk-memory)
-
 add_library(poplab_web STATIC platform/web/WebHost.cpp)
 target_link_libraries(poplab_web PUBLIC poplab_web_parts)
 # What only the page's script calls: linked whole, as no C++ refers to it.
@@ -109,7 +105,7 @@ target_link_options(poplab PRIVATE
   -sASYNCIFY_REMOVE=@${POPLAB_ASYNCIFY_REMOVE} -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # One file: the script and the WebAssembly inline; a new instance for every program start.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPoplab -sENVIRONMENT=web -sFILESYSTEM=0
-  -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV -mbulk-memory
+  -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=ENV
   # The scaled picture is as large as the screen it is shown on, and a class's journal of
   # thousands of runs and its chart need more than the programs' 16 MB.
   -sALLOW_MEMORY_GROWTH=1)

@@ -249,12 +249,6 @@ test('a second tab runs on its own, and a click on the page keeps the keys there
 test('a browser that lacks what the page needs gets a message naming it', async () => {
   const cases = [
     ['WebAssembly', () => { delete window.WebAssembly; }],
-    // A WebAssembly of before 2021, which refuses the memory copy instructions.
-    ['bulk memory', () => {
-      const validate = WebAssembly.validate;
-      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).some((b, i, a) => b === 0xfc && a[i + 1] === 0x0a) &&
-        validate(bytes);
-    }],
     ['MessageChannel', () => { delete window.MessageChannel; }],
     ['TextEncoder', () => { delete window.TextEncoder; }],
     ['queueMicrotask', () => { delete window.queueMicrotask; }],

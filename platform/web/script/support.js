@@ -5,11 +5,6 @@
 import { showUnsupported } from './message.js';
 import * as texts from './texts.js';
 
-// The smallest module that copies memory with the bulk memory instructions, which the
-// programs' picture uses (every browser since 2021 has them).
-var BULK_MEMORY = [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 5, 3, 1, 0, 1,
-  10, 14, 1, 12, 0, 0x41, 0, 0x41, 0, 0x41, 0, 0xfc, 0x0a, 0, 0, 0x0b];
-
 var picture = document.getElementById('picture');
 var pictureContext = null;
 try {
@@ -18,12 +13,7 @@ try {
   pictureContext = picture.getContext('2d', { desynchronized: true });
 } catch (e) { /* counted as missing below */ }
 var missing = [];
-if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function' ||
-    typeof WebAssembly.validate !== 'function') {
-  missing.push('WebAssembly');
-} else if (!WebAssembly.validate(new Uint8Array(BULK_MEMORY))) {
-  missing.push(texts.MISSING_BULK_MEMORY);
-}
+if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push('WebAssembly');
 if (typeof MessageChannel !== 'function') missing.push('MessageChannel');
 if (typeof TextEncoder !== 'function') missing.push('TextEncoder');
 if (typeof queueMicrotask !== 'function') missing.push('queueMicrotask');

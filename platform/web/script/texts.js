@@ -8,7 +8,6 @@
 
 // --- The support check: what the browser lacks, besides the features named as they are.
 export var MISSING_CANVAS = 'двумерного холста (canvas 2D)';
-export var MISSING_BULK_MEMORY = 'операций WebAssembly над блоками памяти (bulk memory)';
 export var MISSING_PAGE_SCRIPT = 'программы страницы (файл повреждён или не загрузился)';
 export function missing(parts) {
   return 'Ему не хватает: ' + parts.join(', ') + '.';
