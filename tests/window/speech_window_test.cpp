@@ -36,6 +36,25 @@ std::string memosFirstLine() {
   return {};
 }
 
+// From the launcher by "2" to fleapop's title and on with the space bar: then the memo's first
+// line is heard, or the whole memo is typed out and not a word said.
+void throughTheMemo(Desktop& desk, Program& start, test::SpeechServer& server, bool spoken) {
+  const std::string menu = desk.waitForWindow("start");
+  ASSERT_FALSE(menu.empty()) << start.stderrText();
+  ASSERT_TRUE(desk.waitForScreen(menu, wintest::headlessLauncher(), 10));
+  desk.key(menu, {"2"});
+  const std::string w = desk.waitForWindow("fleapop");
+  ASSERT_FALSE(w.empty()) << start.stderrText();
+  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessTitle(experiment::daphniaProfile()), 10));
+  desk.key(w, {"space"});
+  if (spoken) {
+    EXPECT_TRUE(server.waitForSpoken("ru: " + memosFirstLine() + "\n", 60)) << server.spoken();
+  } else {
+    EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::daphniaProfile()), 120));
+    EXPECT_EQ(server.spoken(), "");
+  }
+}
+
 TEST(SpeechWindow, TheMemosFirstLineIsSpokenWhenAskedFor) {
   const struct {
     const char* what;
@@ -43,8 +62,7 @@ TEST(SpeechWindow, TheMemosFirstLineIsSpokenWhenAskedFor) {
   } cases[] = {{"start --speak", true, false, true},
                {"the screen reader on", false, true, true},
                {"neither", false, false, false}};
-  const std::string firstLine = memosFirstLine();
-  ASSERT_FALSE(firstLine.empty());
+  ASSERT_FALSE(memosFirstLine().empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::SpeechServer server;
@@ -61,21 +79,7 @@ TEST(SpeechWindow, TheMemosFirstLineIsSpokenWhenAskedFor) {
     Program start(
         x, lab, "start", c.option ? speak : std::vector<std::string>{},
         {"SPEECHD_ADDRESS=" + server.address(), "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config});
-    const std::string menu = desk.waitForWindow("start");
-    ASSERT_FALSE(menu.empty()) << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(menu, wintest::headlessLauncher(), 10));
-    desk.key(menu, {"2"});
-    const std::string w = desk.waitForWindow("fleapop");
-    ASSERT_FALSE(w.empty()) << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessTitle(experiment::daphniaProfile()), 10));
-    desk.key(w, {"space"});
-    if (c.spoken) {
-      EXPECT_TRUE(server.waitForSpoken("ru: " + firstLine + "\n", 60)) << server.spoken();
-    } else {
-      // The whole memo typed out, and not a word said.
-      EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::daphniaProfile()), 120));
-      EXPECT_EQ(server.spoken(), "");
-    }
+    ASSERT_NO_FATAL_FAILURE(throughTheMemo(desk, start, server, c.spoken));
   }
 }
 
@@ -126,7 +130,6 @@ TEST(SpeechWindow, AMissingLibraryLeavesTheLabRunningSilent) {
       {"no GIO, the screen reader on", gio, "libgio-2.0.so.0*", false, true, false, "C", ""},
       {"no GIO, --speak", gio, "libgio-2.0.so.0*", true, false, true, "C", ""},
   };
-  const std::string firstLine = memosFirstLine();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::SpeechServer server;
@@ -143,20 +146,7 @@ TEST(SpeechWindow, AMissingLibraryLeavesTheLabRunningSilent) {
         x, lab, "start", withoutFiles(c.folder, c.pattern, c.option ? "--speak" : ""),
         {"SPEECHD_ADDRESS=" + server.address(), "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config,
          std::string("LANG=") + c.lang, "LC_ALL", "LC_MESSAGES", "LANGUAGE"});
-    const std::string menu = desk.waitForWindow("start");
-    ASSERT_FALSE(menu.empty()) << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(menu, wintest::headlessLauncher(), 10));
-    desk.key(menu, {"2"});
-    const std::string w = desk.waitForWindow("fleapop");
-    ASSERT_FALSE(w.empty()) << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessTitle(experiment::daphniaProfile()), 10));
-    desk.key(w, {"space"});
-    if (c.spoken) {
-      EXPECT_TRUE(server.waitForSpoken("ru: " + firstLine + "\n", 60)) << server.spoken();
-    } else {
-      EXPECT_TRUE(desk.waitForScreen(w, wintest::headlessMemo(experiment::daphniaProfile()), 120));
-      EXPECT_EQ(server.spoken(), "");
-    }
+    ASSERT_NO_FATAL_FAILURE(throughTheMemo(desk, start, server, c.spoken));
     // Both programs wrote to the same stderr: the launcher's line, then the experiment's.
     const std::string text = start.stderrText();
     if (c.said.empty()) {
