@@ -36,6 +36,16 @@ std::string memosFirstLine() {
   return {};
 }
 
+// A settings folder of the lab's own with the screen reader on or off (read through GSettings'
+// keyfile back end); the XDG_CONFIG_HOME to give the programs.
+std::string screenReaderSetting(const LabFolder& lab, bool on) {
+  const std::string config = lab.path() + "/config";
+  std::filesystem::create_directories(config + "/glib-2.0/settings");
+  std::ofstream(config + "/glib-2.0/settings/keyfile")
+      << "[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=" << (on ? "true" : "false") << "\n";
+  return config;
+}
+
 // From the launcher by "2" to fleapop's title and on with the space bar: then the memo's first
 // line is heard, or the whole memo is typed out and not a word said.
 void throughTheMemo(Desktop& desk, Program& start, test::SpeechServer& server, bool spoken) {
@@ -70,11 +80,7 @@ TEST(SpeechWindow, TheMemosFirstLineIsSpokenWhenAskedFor) {
     Xvfb x;
     LabFolder lab;
     Desktop desk(x, lab);
-    const std::string config = lab.path() + "/config";
-    std::filesystem::create_directories(config + "/glib-2.0/settings");
-    std::ofstream(config + "/glib-2.0/settings/keyfile")
-        << "[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=" << (c.setting ? "true" : "false")
-        << "\n";
+    const std::string config = screenReaderSetting(lab, c.setting);
     const std::vector<std::string> speak = {"/bin/sh", "-c", "exec \"$0\" --speak"};
     Program start(
         x, lab, "start", c.option ? speak : std::vector<std::string>{},
@@ -137,11 +143,7 @@ TEST(SpeechWindow, AMissingLibraryLeavesTheLabRunningSilent) {
     Xvfb x;
     LabFolder lab;
     Desktop desk(x, lab);
-    const std::string config = lab.path() + "/config";
-    std::filesystem::create_directories(config + "/glib-2.0/settings");
-    std::ofstream(config + "/glib-2.0/settings/keyfile")
-        << "[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=" << (c.setting ? "true" : "false")
-        << "\n";
+    const std::string config = screenReaderSetting(lab, c.setting);
     Program start(
         x, lab, "start", withoutFiles(c.folder, c.pattern, c.option ? "--speak" : ""),
         {"SPEECHD_ADDRESS=" + server.address(), "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config,
