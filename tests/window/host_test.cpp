@@ -38,6 +38,35 @@ std::vector<std::string> runFrom(const LabFolder& installed) {
   return {"sh", "-c", "exec \"$1\"", "sh", installed.path() + "/start"};
 }
 
+// Live processes (zombies aside) whose program file is `file`, apart from `except`.
+std::vector<pid_t> othersRunning(const std::string& file, pid_t except) {
+  std::vector<pid_t> found;
+  const std::filesystem::path wanted = std::filesystem::canonical(file);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (pid == except || error || exe != wanted) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') continue;
+    found.push_back(pid);
+  }
+  return found;
+}
+
+// Waits up to the time for no other process to run `file`.
+bool noOtherRuns(const std::string& file, pid_t except, double timeoutSeconds) {
+  for (const double end = wintest::monotonicSeconds() + timeoutSeconds;; wintest::sleepSeconds(0.02)) {
+    if (othersRunning(file, except).empty()) return true;
+    if (wintest::monotonicSeconds() > end) return false;
+  }
+}
+
 TEST(DesktopHost, ProgramsAreLookedUpBesideTheLauncherNotInTheCurrentFolder) {
   Xvfb x;
   LabFolder installed;
@@ -257,6 +286,48 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
   const auto back = waitForGeometry(desk, next, [&](auto g) { return !covers(g, kWidth, kHeight); });
   EXPECT_EQ(back.width, windowed.width);
   EXPECT_EQ(back.height, windowed.height);
+}
+
+// The launcher's memory is let go beside the next program, by a process that shares it until
+// the exec: that process holds none of the launcher's files (the old window closes with the
+// exec), ends soon after, and is no child of the next program. After an exec the system refuses,
+// it ends too, and the launcher goes on alone.
+TEST(DesktopHost, NothingOfTheLauncherOutlivesItsHandOver) {
+  Xvfb x;
+  LabFolder lab;
+  Desktop desk(x, lab);
+  const std::string launcher = lab.path() + "/start";
+  {
+    Program start(x, lab, "start");
+    const std::string w = desk.waitForWindow("start");
+    ASSERT_FALSE(w.empty()) << start.stderrText();
+    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+    desk.key(w, {"2"});
+    ASSERT_FALSE(desk.waitForWindow("fleapop").empty()) << start.stderrText();
+    EXPECT_TRUE(desk.waitForWindow("start", 0.2).empty());
+    EXPECT_TRUE(noOtherRuns(launcher, -1, 5));
+    int children = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(start.pid()) + "/task"))
+      if (std::ifstream(entry.path() / "children").peek() != std::ifstream::traits_type::eof()) ++children;
+    EXPECT_EQ(children, 0);
+  }
+  {
+    LabFolder refused({"start"});
+    std::ofstream(refused.path() + "/germpop") << "this is a text, not a program\n";
+    chmod((refused.path() + "/germpop").c_str(), 0755);
+    Desktop refusedDesk(x, refused);
+    Program start(x, refused, "start");
+    const std::string first = refusedDesk.waitForWindow("start");
+    ASSERT_FALSE(first.empty()) << start.stderrText();
+    ASSERT_TRUE(refusedDesk.waitForScreen(first, wintest::headlessLauncher(), 10));
+    refusedDesk.key(first, {"1"});
+    wintest::sleepSeconds(0.3);
+    EXPECT_TRUE(noOtherRuns(refused.path() + "/start", start.pid(), 5));
+    EXPECT_FALSE(start.waitForExit(0.1));  // the report waits for its key
+    kill(start.pid(), SIGTERM);
+    EXPECT_EQ(start.waitForExit(10), 143);
+  }
 }
 
 // Under a window manager that reads only the legacy title (WM_NAME), the title is the program's
