@@ -8,6 +8,9 @@
 //   CPU while the memo types fleapop after the title,   | one cell drawn 40 times a second
 //                            1920x1080 and 3840x2160    |   (sdl_floor cells)
 //   bench/window_bench.sh [rounds]
+//   window_floor_bench rounds start   the start and hand-over rounds alone
+// POPLAB_WINDOW_BESIDE=folder also starts and hands over with that folder's start and fleapop
+// (another build) in the same rounds, each figure set against the same floor.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -132,9 +136,10 @@ double startToFirstFrame(const Xvfb& x, const LabFolder& lab, ScreenWatch& watch
 }
 
 // From the key that chooses fleapop in the launcher to fleapop's first frame.
-double handOver(const Xvfb& x, const LabFolder& lab, ScreenWatch& watch, XClient& keys) {
+double handOver(const Xvfb& x, const LabFolder& lab, ScreenWatch& watch, XClient& keys,
+                const std::vector<std::string>& wrapper = {}) {
   watch.drain();
-  Program p(x, lab, "start");
+  Program p(x, lab, "start", wrapper);
   const auto launcher = watch.firstFrameOfNewWindow(0);
   if (launcher.at < 0) return -1;
   sleepSeconds(0.4);  // the menu waits for its key
@@ -179,11 +184,14 @@ void printRounds(const char* what, const Series& s, double scale) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const int cpuRounds = std::max(3, (rounds + 1) / 2);
+  const bool startOnly = argc > 2 && std::string(argv[2]) == "start";
+  const int cpuRounds = startOnly ? 0 : std::max(3, (rounds + 1) / 2);
   const std::vector<std::string> floorWindow = {POPLAB_SDL_FLOOR, "window"},
                                  floorCells = {POPLAB_SDL_FLOOR, "cells"};
+  const char* besideFolder = std::getenv("POPLAB_WINDOW_BESIDE");
+  const std::string beside = besideFolder && *besideFolder ? besideFolder : "";
   LabFolder lab;
-  Series start, hand;
+  Series start, hand, startBeside, handBeside;
   struct Screen {
     int width, height;
     Series cpu;
@@ -205,9 +213,14 @@ int main(int argc, char** argv) {
       const double h = handOver(x, lab, watch, keys);
       start.add(fresh, floor);
       hand.add(h, fresh);
+      if (beside.empty()) continue;
+      // The other build in the same round, set against the same floor and fresh start.
+      startBeside.add(startToFirstFrame(x, lab, watch, "fleapop", {beside + "/fleapop"}), floor);
+      handBeside.add(handOver(x, lab, watch, keys, {beside + "/start"}), fresh);
     }
   }
   for (auto& s : screens) {
+    if (startOnly) break;
     Xvfb x(false, s.width, s.height);
     ScreenWatch watch(x.display());
     XClient keys(x.display());
@@ -224,11 +237,23 @@ int main(int argc, char** argv) {
   std::printf("%-46s %12s %12s  %6s   %s\n", "figure", "poplab", "floor", "ratio", "rounds at or under");
   print("start to first frame (floor: SDL2 window)", start, "ms", 1000);
   print("hand-over key to title (floor: fresh start)", hand, "ms", 1000);
-  print("CPU, memo typing, 1920x1080 (floor: 1 cell@40Hz)", screens[0].cpu, "%", 100);
-  print("CPU, memo typing, 3840x2160 (floor: 1 cell@40Hz)", screens[1].cpu, "%", 100);
+  if (!beside.empty()) {
+    print("start to first frame, beside build", startBeside, "ms", 1000);
+    print("hand-over key to title, beside build", handBeside, "ms", 1000);
+  }
+  if (!startOnly) {
+    print("CPU, memo typing, 1920x1080 (floor: 1 cell@40Hz)", screens[0].cpu, "%", 100);
+    print("CPU, memo typing, 3840x2160 (floor: 1 cell@40Hz)", screens[1].cpu, "%", 100);
+  }
   printRounds("start to first frame, ms", start, 1000);
   printRounds("hand-over, ms", hand, 1000);
-  printRounds("CPU 1920x1080, %", screens[0].cpu, 100);
-  printRounds("CPU 3840x2160, %", screens[1].cpu, 100);
+  if (!beside.empty()) {
+    printRounds("start, beside build, ms", startBeside, 1000);
+    printRounds("hand-over, beside build, ms", handBeside, 1000);
+  }
+  if (!startOnly) {
+    printRounds("CPU 1920x1080, %", screens[0].cpu, 100);
+    printRounds("CPU 3840x2160, %", screens[1].cpu, 100);
+  }
   return 0;
 }
