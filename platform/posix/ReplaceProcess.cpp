@@ -25,12 +25,14 @@ namespace {
 // already exited, so the next program never has a child it did not start.
 //
 // Both helpers run in the shared address space on stacks of their own, with the parent's thread
-// pointer: they use raw system calls only and no errno (the keeper's read of its own pipe end
-// cannot fail; the middle one runs while the parent waits for it).
+// pointer (its errno, its sanitizer state): they make system calls and no library call that keeps
+// state. Only a failing call writes errno: the keeper's read of its own pipe end cannot fail, and
+// the middle one runs while the parent waits for it.
 constexpr std::size_t kStackSize = 64 * 1024;
 int gReadEnd = -1;
 int gWriteEnd = -1;
 char* gKeeperStack = nullptr;
+sigset_t gAllSignals;
 
 [[gnu::no_sanitize_address]] int keep(void*) {
   const int fd = gReadEnd;
@@ -43,9 +45,8 @@ char* gKeeperStack = nullptr;
 }
 
 [[gnu::no_sanitize_address]] int startKeeper(void*) {
-  sigset_t all;
-  sigfillset(&all);
-  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, nullptr, _NSIG / 8);
+  // No signal reaches the helpers: neither runs a handler of the program's in its memory.
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &gAllSignals, nullptr, _NSIG / 8);
   // Only the pipe's read end stays open: the window's connection and every other file close
   // with the exec exactly as without the keeper. The write end is closed first and for sure,
   // or the keeper would wait for ever.
@@ -70,6 +71,7 @@ int startLateRelease() {
     return -1;
   }
   char* middleStack = static_cast<char*>(stacks);
+  sigfillset(&gAllSignals);
   gReadEnd = fds[0];
   gWriteEnd = fds[1];
   gKeeperStack = middleStack + kStackSize;
