@@ -209,14 +209,21 @@ int main(int argc, char** argv) {
     startToFirstFrame(x, lab, watch, "floor", floorWindow);
     for (int i = 0; i < rounds; ++i) {
       const double floor = startToFirstFrame(x, lab, watch, "floor", floorWindow);
+      // The other build, if any, in the same round, going first in every other round (a start
+      // right after a hand-over runs a little faster); set against the same floor and fresh start.
+      const bool besideFirst = !beside.empty() && i % 2 == 1;
+      double otherStart = -1, otherHand = -1;
+      if (besideFirst) otherStart = startToFirstFrame(x, lab, watch, "fleapop", {beside + "/fleapop"});
+      if (besideFirst) otherHand = handOver(x, lab, watch, keys, {beside + "/start"});
       const double fresh = startToFirstFrame(x, lab, watch, "fleapop");
       const double h = handOver(x, lab, watch, keys);
       start.add(fresh, floor);
       hand.add(h, fresh);
       if (beside.empty()) continue;
-      // The other build in the same round, set against the same floor and fresh start.
-      startBeside.add(startToFirstFrame(x, lab, watch, "fleapop", {beside + "/fleapop"}), floor);
-      handBeside.add(handOver(x, lab, watch, keys, {beside + "/start"}), fresh);
+      if (!besideFirst) otherStart = startToFirstFrame(x, lab, watch, "fleapop", {beside + "/fleapop"});
+      if (!besideFirst) otherHand = handOver(x, lab, watch, keys, {beside + "/start"});
+      startBeside.add(otherStart, floor);
+      handBeside.add(otherHand, fresh);
     }
   }
   for (auto& s : screens) {
