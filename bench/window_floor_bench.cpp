@@ -173,6 +173,18 @@ void print(const char* what, const Series& s, const char* unit, double scale) {
               f > 0 ? o / f : 0.0, s.oursBetter, s.ours.size());
 }
 
+// Round by round, ours less the other build's: the load of the moment weighs on both alike.
+void printPaired(const char* what, const Series& ours, const Series& other) {
+  std::vector<double> d;
+  int faster = 0;
+  for (std::size_t i = 0; i < ours.ours.size() && i < other.ours.size(); ++i) {
+    d.push_back(ours.ours[i] - other.ours[i]);
+    if (d.back() < 0) ++faster;
+  }
+  std::printf("%-46s %+9.2f ms a round (median), ours faster in %d of %zu\n", what, median(d) * 1000, faster,
+              d.size());
+}
+
 void printRounds(const char* what, const Series& s, double scale) {
   std::printf("  %s, ours / floor each round:", what);
   for (std::size_t i = 0; i < s.ours.size(); ++i)
@@ -247,6 +259,8 @@ int main(int argc, char** argv) {
   if (!beside.empty()) {
     print("start to first frame, beside build", startBeside, "ms", 1000);
     print("hand-over key to title, beside build", handBeside, "ms", 1000);
+    printPaired("start, ours less the beside build", start, startBeside);
+    printPaired("hand-over, ours less the beside build", hand, handBeside);
   }
   if (!startOnly) {
     print("CPU, memo typing, 1920x1080 (floor: 1 cell@40Hz)", screens[0].cpu, "%", 100);
