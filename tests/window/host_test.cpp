@@ -59,6 +59,12 @@ std::vector<pid_t> othersRunning(const std::string& file, pid_t except) {
   return found;
 }
 
+// The launcher's window once its menu is shown; empty if it is not within 10 s.
+std::string launcherMenu(Desktop& desk) {
+  const std::string w = desk.waitForWindow("start");
+  return !w.empty() && desk.waitForScreen(w, wintest::headlessLauncher(), 10) ? w : "";
+}
+
 // Waits up to the time for no other process to run `file`.
 bool noOtherRuns(const std::string& file, pid_t except, double timeoutSeconds) {
   for (const double end = wintest::monotonicSeconds() + timeoutSeconds;; wintest::sleepSeconds(0.02)) {
@@ -74,9 +80,8 @@ TEST(DesktopHost, ProgramsAreLookedUpBesideTheLauncherNotInTheCurrentFolder) {
   plantProgram(elsewhere.path(), "fleapop");
   Desktop desk(x, elsewhere);
   Program start(x, elsewhere, "start", runFrom(installed));
-  const std::string w = desk.waitForWindow("start");
+  const std::string w = launcherMenu(desk);
   ASSERT_FALSE(w.empty()) << start.stderrText();
-  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
   desk.key(w, {"2"});
   EXPECT_FALSE(desk.waitForWindow("fleapop").empty()) << start.stderrText();
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "/planted-ran"));
@@ -89,9 +94,8 @@ TEST(DesktopHost, AProgramMissingBesideTheLauncherIsReportedEvenIfTheCurrentFold
   plantProgram(elsewhere.path(), "germpop");
   Desktop desk(x, elsewhere);
   Program start(x, elsewhere, "start", runFrom(installed));
-  const std::string w = desk.waitForWindow("start");
+  const std::string w = launcherMenu(desk);
   ASSERT_FALSE(w.empty()) << start.stderrText();
-  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
   desk.key(w, {"1"});
   const auto report = desk.waitForScreen(w, wintest::headlessLauncher(ENOENT), 10);
   ASSERT_TRUE(report);
@@ -151,6 +155,8 @@ TEST(DesktopHost, AProgramTheSystemRefusesIsReportedInTheWindowThenAKey) {
     }
     ASSERT_TRUE(report) << c.what << start.stderrText();
     EXPECT_EQ(wintest::differingPixels(*report, expected), 0) << c.what;
+    // What held the launcher's memory for the exec has gone with the refusal.
+    EXPECT_TRUE(noOtherRuns(lab.path() + "/start", start.pid(), 5)) << c.what;
     wintest::sleepSeconds(0.6);
     EXPECT_FALSE(start.waitForExit(0.1)) << c.what;  // waiting for its key
     desk.key(w, {"a"});
@@ -185,9 +191,8 @@ TEST(DesktopHost, ASigtermDuringTheHandOverEndsTheRun) {
   ASSERT_TRUE(xc.ok());
   for (const int sig : {SIGTERM, SIGHUP}) {
     Program start(x, lab, "start");
-    const std::string w = desk.waitForWindow("start");
-    ASSERT_FALSE(w.empty());
-    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+    const std::string w = launcherMenu(desk);
+    ASSERT_FALSE(w.empty()) << start.stderrText();
     desk.xdotool({"windowfocus", "--sync", w});
     xc.holdServer(true);
     xc.pressKey("2");
@@ -210,9 +215,8 @@ TEST(DesktopHost, AChordTypedInOneBurstIsJudgedByTheModifiersItWasTypedWith) {
   wintest::XClient xc(x.display());
   ASSERT_TRUE(xc.ok());
   Program start(x, lab, "start");
-  const std::string w = desk.waitForWindow("start");
-  ASSERT_FALSE(w.empty());
-  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
+  const std::string w = launcherMenu(desk);
+  ASSERT_FALSE(w.empty()) << start.stderrText();
   desk.xdotool({"windowfocus", "--sync", w});
   for (int i = 0; i < 6; ++i) {
     for (const char* modifier : {"Control_L", "Alt_L", "Control_R"}) {
@@ -251,9 +255,8 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
   LabFolder lab;
   Desktop desk(x, lab);
   Program start(x, lab, "start");
-  const std::string w = desk.waitForWindow("start");
+  const std::string w = launcherMenu(desk);
   ASSERT_FALSE(w.empty()) << start.stderrText();
-  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
   const Desktop::Geometry windowed = desk.geometry(w);
   ASSERT_FALSE(covers(windowed, kWidth, kHeight));
   for (const char* key : {"F11", "alt+Return"}) {
@@ -290,44 +293,23 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
 
 // The launcher's memory is let go beside the next program, by a process that shares it until
 // the exec: that process holds none of the launcher's files (the old window closes with the
-// exec), ends soon after, and is no child of the next program. After an exec the system refuses,
-// it ends too, and the launcher goes on alone.
+// exec), ends soon after, and is no child of the next program.
 TEST(DesktopHost, NothingOfTheLauncherOutlivesItsHandOver) {
   Xvfb x;
   LabFolder lab;
   Desktop desk(x, lab);
-  const std::string launcher = lab.path() + "/start";
-  {
-    Program start(x, lab, "start");
-    const std::string w = desk.waitForWindow("start");
-    ASSERT_FALSE(w.empty()) << start.stderrText();
-    ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
-    desk.key(w, {"2"});
-    ASSERT_FALSE(desk.waitForWindow("fleapop").empty()) << start.stderrText();
-    EXPECT_TRUE(desk.waitForWindow("start", 0.2).empty());
-    EXPECT_TRUE(noOtherRuns(launcher, -1, 5));
-    int children = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(start.pid()) + "/task"))
-      if (std::ifstream(entry.path() / "children").peek() != std::ifstream::traits_type::eof()) ++children;
-    EXPECT_EQ(children, 0);
-  }
-  {
-    LabFolder refused({"start"});
-    std::ofstream(refused.path() + "/germpop") << "this is a text, not a program\n";
-    chmod((refused.path() + "/germpop").c_str(), 0755);
-    Desktop refusedDesk(x, refused);
-    Program start(x, refused, "start");
-    const std::string first = refusedDesk.waitForWindow("start");
-    ASSERT_FALSE(first.empty()) << start.stderrText();
-    ASSERT_TRUE(refusedDesk.waitForScreen(first, wintest::headlessLauncher(), 10));
-    refusedDesk.key(first, {"1"});
-    wintest::sleepSeconds(0.3);
-    EXPECT_TRUE(noOtherRuns(refused.path() + "/start", start.pid(), 5));
-    EXPECT_FALSE(start.waitForExit(0.1));  // the report waits for its key
-    kill(start.pid(), SIGTERM);
-    EXPECT_EQ(start.waitForExit(10), 143);
-  }
+  Program start(x, lab, "start");
+  const std::string w = launcherMenu(desk);
+  ASSERT_FALSE(w.empty()) << start.stderrText();
+  desk.key(w, {"2"});
+  ASSERT_FALSE(desk.waitForWindow("fleapop").empty()) << start.stderrText();
+  EXPECT_TRUE(desk.waitForWindow("start", 0.2).empty());
+  EXPECT_TRUE(noOtherRuns(lab.path() + "/start", -1, 5));
+  int children = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(start.pid()) + "/task"))
+    if (std::ifstream(entry.path() / "children").peek() != std::ifstream::traits_type::eof()) ++children;
+  EXPECT_EQ(children, 0);
 }
 
 // Under a window manager that reads only the legacy title (WM_NAME), the title is the program's
@@ -342,9 +324,8 @@ TEST(DesktopHost, TheLegacyTitleReadsRightAndHandOversDoNotMoveTheWindow) {
   wintest::XClient xc(x.display());
   ASSERT_TRUE(xc.ok());
   Program start(x, lab, "start");
-  std::string w = desk.waitForWindow("start");
+  std::string w = launcherMenu(desk);
   ASSERT_FALSE(w.empty()) << start.stderrText();
-  ASSERT_TRUE(desk.waitForScreen(w, wintest::headlessLauncher(), 10));
   EXPECT_EQ(xc.legacyTitle(w), desk.windowName(w));
   EXPECT_NE(desk.windowName(w).find("снимок"), std::string::npos);  // Cyrillic: the confirmation
   const Desktop::Geometry first = desk.geometry(w);
