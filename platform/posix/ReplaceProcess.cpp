@@ -4,12 +4,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,7 +33,10 @@ int gReadEnd = -1;
 int gWriteEnd = -1;
 char* gKeeperStack = nullptr;
 sigset_t gAllSignals;
-long gOpenLimit = 1024;
+// Where close_range is missing (kernels before 5.9), files are closed one by one up to here, in
+// a fraction of a millisecond: the launcher has far fewer open, and any above would be held only
+// until the keeper ends, just after the exec.
+constexpr int kCloseOneByOneBelow = 1024;
 
 [[gnu::no_sanitize_address]] int keep(void*) {
   const int fd = gReadEnd;
@@ -57,9 +58,8 @@ long gOpenLimit = 1024;
   const bool below =
       gReadEnd == 0 || syscall(SYS_close_range, 0U, static_cast<unsigned>(gReadEnd - 1), 0U) == 0;
   const bool above = syscall(SYS_close_range, static_cast<unsigned>(gReadEnd + 1), ~0U, 0U) == 0;
-  // Kernels before 5.9 have no close_range: one by one, up to the limit.
   if (!below || !above)
-    for (long fd = 0; fd < gOpenLimit; ++fd)
+    for (int fd = 0; fd < kCloseOneByOneBelow; ++fd)
       if (fd != gReadEnd) syscall(SYS_close, fd);
   clone(keep, gKeeperStack + kStackSize, CLONE_VM | SIGCHLD, nullptr);
   syscall(SYS_exit, 0);
@@ -80,10 +80,6 @@ int startLateRelease() {
   }
   char* middleStack = static_cast<char*>(stacks);
   sigfillset(&gAllSignals);
-  rlimit files{};
-  gOpenLimit = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                   ? static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1 << 20))
-                   : 1024;
   gReadEnd = fds[0];
   gWriteEnd = fds[1];
   gKeeperStack = middleStack + kStackSize;
