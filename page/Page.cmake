@@ -26,6 +26,15 @@ add_library(poplab_page_exports OBJECT platform/web/PageScreenshot.cpp platform/
 target_link_libraries(poplab_page_exports PUBLIC poplab_web poplab_lab)
 add_executable(poplab page/main.cpp)
 target_link_libraries(poplab PRIVATE poplab_page_exports poplab_lab poplab_web)
+# For its smallest code (-Os) emscripten leaves inlining to its WebAssembly optimiser, which
+# inlines little: what runs before the launcher's picture would be nearly 300 small functions
+# (a vector's size(), std::min), each compiled by the browser on its first call while the page
+# waits. The modules on that way are inlined as the compiler sees fit (a third of those
+# functions, about 3 KiB more); the journal and the experiments keep the smallest code.
+foreach(module poplab_host poplab_console poplab_launcher poplab_platform poplab_os poplab_lab poplab_web_parts
+        poplab_web poplab)
+  target_compile_options(${module} PRIVATE $<$<CONFIG:MinSizeRel>:-finline-functions>)
+endforeach()
 # Linked into a folder of its own: the page itself is made from it (the WebAssembly compressed).
 set_target_properties(poplab PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linked)
 
