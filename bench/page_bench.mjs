@@ -1,6 +1,7 @@
 // The page's figures in headless Chromium: the size of poplab.html and what takes it; side by
 // side with their floors (the browser doing the least the same work needs), in rounds that take
-// each figure in turn in a fresh browser: open to the launcher's picture, key to the visible
+// each figure in turn in a fresh browser: open to the launcher's picture (and, traced once, the
+// WebAssembly functions compiled on their first call before it), key to the visible
 // canvas's first draw, the hand-over, and open with a class's journal stored; then the CPU and
 // wake-ups of the page's own browser (its processes only: those this bench started) while the
 // memo types, the memo's pace, a run of 20 samples, and the same run with timers aligned as in a
@@ -234,12 +235,51 @@ for (let i = 0; i < runs; ++i) {
   figures.stored.push((await fresh((p) => openWithJournal(p, 10000))).menu);
   figures.empty.push((await fresh((p) => openWithJournal(p, 0))).menu);
 }
+// The WebAssembly functions Chromium compiles on their first call, on the page's own thread,
+// before the launcher's picture is presented: a count the machine's load does not change, and
+// the time they took (traced, so somewhat longer than untraced).
+async function compiledBeforeMenu(page, url = pageUrl('')) {
+  await page.addInitScript(() => {
+    let shown = null;
+    Object.defineProperty(window, 'poplab', {
+      configurable: true,
+      get: () => shown,
+      set: (p) => {
+        shown = p;
+        let own = null;
+        Object.defineProperty(p, 'onPresent', {
+          get: () => (t) => { console.timeStamp('poplab present'); if (own) own(t); },
+          set: (f) => { own = f; },
+        });
+      },
+    });
+  });
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (d) => events.push(...d.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['v8.wasm', 'devtools.timeline'] },
+                                    transferMode: 'ReportEvents' });
+  await openLab(page, url);
+  await cdp.send('Tracing.end');
+  await complete;
+  const presents = events.filter((e) => e.name === 'TimeStamp' && e.args?.data?.message === 'poplab present');
+  if (presents.length < 2) throw new Error('the launcher\'s two presents were not traced');
+  const menuAt = presents[1].ts;
+  const lazy = events.filter((e) => e.name === 'wasm.CompileLazy' && e.ts < menuAt);
+  return { count: lazy.length, ms: lazy.reduce((sum, e) => sum + e.dur, 0) / 1000 };
+}
+const compiled = await fresh((p) => compiledBeforeMenu(p));
+const compiledBeside = besidePage ? await fresh((p) => compiledBeforeMenu(p, pathToFileURL(besidePage).href)) : null;
+
 const range = (v) => `${median(v).toFixed(1)} ms (${Math.min(...v).toFixed(1)}-${Math.max(...v).toFixed(1)})`;
 const beside = (what, v, floor, floorWhat) => console.log(`${what.padEnd(58)} ${range(v).padEnd(24)} ` +
   `${floorWhat} ${range(floor)}: ${(median(v) / median(floor)).toFixed(2)}x`);
 console.log(`median (lowest-highest) of ${runs} rounds, each figure in a fresh browser:`);
 beside('open to the launcher\'s picture presented', figures.open, figures.openFloor, 'floor (one canvas filled)');
 beside('open to the first canvas draw', figures.firstDraw, figures.openFloor, 'floor (one canvas filled)');
+const compiledText = (c) => `${c.count} (${c.ms.toFixed(1)} ms traced)`;
+print('  WebAssembly functions compiled on first call before it', compiledText(compiled));
 beside('key to first draw of the visible canvas (title to memo)', figures.key, figures.keyFloor,
        'floor (a key fills one canvas)');
 print('hand-over, "2" to fleapop\'s first draw', range(figures.handOver));
@@ -248,6 +288,7 @@ if (besidePage) {
   console.log(`beside it, ${besidePage}:`);
   beside('open to the launcher\'s picture presented', figures.besideOpen, figures.openFloor, 'floor (one canvas filled)');
   beside('open to the first canvas draw', figures.besideFirstDraw, figures.openFloor, 'floor (one canvas filled)');
+  print('  WebAssembly functions compiled on first call before it', compiledText(compiledBeside));
   beside('  this page\'s open beside that one\'s', figures.open, figures.besideOpen, 'that one');
 }
 if (roundsOnly) process.exit(0);
