@@ -290,6 +290,10 @@ if (besidePage) {
   beside('open to the first canvas draw', figures.besideFirstDraw, figures.openFloor, 'floor (one canvas filled)');
   print('  WebAssembly functions compiled on first call before it', compiledText(compiledBeside));
   beside('  this page\'s open beside that one\'s', figures.open, figures.besideOpen, 'that one');
+  // Round by round (the two opened one after the other), which the load of the moment weighs on alike.
+  const less = figures.open.map((v, i) => v - figures.besideOpen[i]);
+  print('  this page\'s open less that one\'s, round by round',
+        `${median(less).toFixed(1)} ms (median), this one faster in ${less.filter((d) => d < 0).length} of ${runs}`);
 }
 if (roundsOnly) process.exit(0);
 
