@@ -9,11 +9,15 @@
 //                            1920x1080 and 3840x2160    |   (sdl_floor cells)
 //   bench/window_bench.sh [rounds]
 //   window_floor_bench rounds start   the start and hand-over rounds alone
+// Started as root, it runs as the user nobody: libX11 keeps the keyboard's compose table compiled
+// (as the programs ask it to) for users only, never for root. A third start each round gives the
+// floor the same compiled table.
 // POPLAB_WINDOW_BESIDE=folder also starts and hands over with that folder's start and fleapop
 // (another build) in the same rounds, each figure set against the same floor.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
+#include <grp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -127,10 +131,10 @@ struct Series {
 
 // From the start of `file` to its first frame.
 double startToFirstFrame(const Xvfb& x, const LabFolder& lab, ScreenWatch& watch, const std::string& file,
-                         const std::vector<std::string>& wrapper = {}) {
+                         const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& env = {}) {
   watch.drain();
   const double t0 = monotonicSeconds();
-  Program p(x, lab, file, wrapper);
+  Program p(x, lab, file, wrapper, env);
   const auto f = watch.firstFrameOfNewWindow(0);
   return f.at < 0 ? -1 : f.at - t0;
 }
@@ -202,8 +206,15 @@ int main(int argc, char** argv) {
                                  floorCells = {POPLAB_SDL_FLOOR, "cells"};
   const char* besideFolder = std::getenv("POPLAB_WINDOW_BESIDE");
   const std::string beside = besideFolder && *besideFolder ? besideFolder : "";
+  const bool wasRoot = geteuid() == 0;
+  if (wasRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+    std::perror("cannot run as the user nobody");
+    return 1;
+  }
   LabFolder lab;
-  Series start, hand, startBeside, handBeside;
+  // Where the programs keep the compiled compose table (their home is the lab folder).
+  const std::vector<std::string> sameTable = {"XCOMPOSECACHE=" + lab.path() + "/.cache/poplab/compose"};
+  Series start, hand, startBeside, handBeside, startCached;
   struct Screen {
     int width, height;
     Series cpu;
@@ -229,8 +240,10 @@ int main(int argc, char** argv) {
       if (besideFirst) otherHand = handOver(x, lab, watch, keys, {beside + "/start"});
       const double fresh = startToFirstFrame(x, lab, watch, "fleapop");
       const double h = handOver(x, lab, watch, keys);
+      const double floorCached = startToFirstFrame(x, lab, watch, "floor", floorWindow, sameTable);
       start.add(fresh, floor);
       hand.add(h, fresh);
+      startCached.add(fresh, floorCached);
       if (beside.empty()) continue;
       if (!besideFirst) otherStart = startToFirstFrame(x, lab, watch, "fleapop", {beside + "/fleapop"});
       if (!besideFirst) otherHand = handOver(x, lab, watch, keys, {beside + "/start"});
@@ -251,11 +264,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("Xvfb, no window manager; %d rounds (CPU: %d), medians; first frame = first X DAMAGE\n", rounds,
-              cpuRounds);
+  std::printf("Xvfb, no window manager; %d rounds (CPU: %d), medians; first frame = first X DAMAGE%s\n", rounds,
+              cpuRounds, wasRoot ? "; run as the user nobody" : "");
   std::printf("%-46s %12s %12s  %6s   %s\n", "figure", "poplab", "floor", "ratio", "rounds at or under");
   print("start to first frame (floor: SDL2 window)", start, "ms", 1000);
   print("hand-over key to title (floor: fresh start)", hand, "ms", 1000);
+  print("start to first frame (floor: same, table kept)", startCached, "ms", 1000);
   if (!beside.empty()) {
     print("start to first frame, beside build", startBeside, "ms", 1000);
     print("hand-over key to title, beside build", handBeside, "ms", 1000);

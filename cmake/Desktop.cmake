@@ -46,7 +46,7 @@ target_link_libraries(poplab_speech PUBLIC poplab_platform poplab_os PRIVATE pop
 if(X11_FOUND)
   set(POPLAB_WINDOW_SYSTEM x11)
   add_library(poplab_window_system STATIC platform/x11/X11WindowSystem.cpp)
-  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2 PRIVATE X11::X11)
+  target_link_libraries(poplab_window_system PUBLIC poplab_platform PkgConfig::SDL2 PRIVATE poplab_os X11::X11)
 else()
   set(POPLAB_WINDOW_SYSTEM plain)
   message(STATUS "X11 not used: the window host speaks SDL alone")

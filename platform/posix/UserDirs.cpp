@@ -100,6 +100,11 @@ std::string homeDir() {
   return std::string(".");
 }
 
+std::string cacheHome() {
+  if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/') return std::string(c);
+  return homeDir() + "/.cache";
+}
+
 std::optional<std::string> userDirFromText(std::string_view text, std::string_view xdgName,
                                            const std::string& home) {
   const std::string key = "XDG_" + std::string(xdgName) + "_DIR";

@@ -12,6 +12,10 @@ namespace poplab::platform {
 // $HOME if set, else the home folder of the user's account, else ".".
 std::string homeDir();
 
+// Where the user's programs keep what they can make again: $XDG_CACHE_HOME if it is an absolute
+// path, else ~/.cache.
+std::string cacheHome();
+
 // The folder XDG_<xdgName>_DIR names: $XDG_<xdgName>_DIR from the environment if set, else its
 // line in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else ~/<fallbackName> if that
 // folder exists, else the home folder. E.g. userDir("PICTURES", "Pictures").

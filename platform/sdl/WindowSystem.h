@@ -26,6 +26,8 @@ namespace poplab::platform::windowsystem {
 //  - A window destroyed from outside: every later request about it fails (see watch()).
 //  - A window manager that comes up just as the window is mapped takes it before SDL focuses
 //    it (BadMatch on SetInputFocus).
+// Also on X11: the keyboard's compose table, which the input method reads at every start, is kept
+// compiled in the user's cache folder (poplab/compose), unless XCOMPOSECACHE names a folder.
 using ErrorLine =
     std::function<std::string(std::string_view error, int requestCode, std::string_view request)>;
 void prepare(ErrorLine errorLine);

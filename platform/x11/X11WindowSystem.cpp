@@ -10,10 +10,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "platform/posix/UserDirs.h"
 #include "platform/sdl/WindowSystem.h"
 
 namespace poplab::platform::windowsystem {
@@ -57,6 +61,19 @@ extern "C" int onXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// libX11 reads the compose table of the keyboard's locale (some 6,000 lines for UTF-8) each time
+// a program opens its input method, as SDL does when its video starts: most of a start's work.
+// Given a folder, it keeps the table compiled there, checked against the table's file, and maps
+// it from then on (never for root). A folder the user named stays theirs.
+void keepComposeTableCompiled() {
+  if (const char* named = std::getenv("XCOMPOSECACHE"); named && *named) return;
+  const std::filesystem::path folder = std::filesystem::path(cacheHome()) / "poplab" / "compose";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) return;
+  setenv("XCOMPOSECACHE", folder.c_str(), 1);
+}
+
 bool managed(Display* d);
 
 bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
@@ -70,6 +87,7 @@ void prepare(ErrorLine errorLine) {
   // SDL keeps the handler it finds and passes on every error it does not handle itself; it
   // puts it back when its video ends.
   XSetErrorHandler(onXError);
+  keepComposeTableCompiled();
 }
 
 void nameApplication(SDL_Window* window) {
