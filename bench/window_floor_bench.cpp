@@ -131,7 +131,8 @@ struct Series {
 
 // From the start of `file` to its first frame.
 double startToFirstFrame(const Xvfb& x, const LabFolder& lab, ScreenWatch& watch, const std::string& file,
-                         const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& env = {}) {
+                         const std::vector<std::string>& wrapper = {},
+                         const std::vector<std::string>& env = {}) {
   watch.drain();
   const double t0 = monotonicSeconds();
   Program p(x, lab, file, wrapper, env);
@@ -264,8 +265,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("Xvfb, no window manager; %d rounds (CPU: %d), medians; first frame = first X DAMAGE%s\n", rounds,
-              cpuRounds, wasRoot ? "; run as the user nobody" : "");
+  std::printf("Xvfb, no window manager; %d rounds (CPU: %d), medians; first frame = first X DAMAGE%s\n",
+              rounds, cpuRounds, wasRoot ? "; run as the user nobody" : "");
   std::printf("%-46s %12s %12s  %6s   %s\n", "figure", "poplab", "floor", "ratio", "rounds at or under");
   print("start to first frame (floor: SDL2 window)", start, "ms", 1000);
   print("hand-over key to title (floor: fresh start)", hand, "ms", 1000);

@@ -17,6 +17,7 @@
 #include "platform/posix/UserDirs.h"
 
 namespace fs = std::filesystem;
+using poplab::platform::cacheHome;
 using poplab::platform::userDir;
 using poplab::platform::userDirFromText;
 
@@ -171,3 +172,15 @@ TEST(UserDirsText, LinesAsXdgUserDirsReadsThem) {
 }
 
 }  // namespace
+
+TEST_F(UserDirsTest, CacheFolderFromTheEnvironmentIfAbsoluteElseInHome) {
+  const struct {
+    std::optional<std::string> variable;
+    std::string expected;
+  } cases[] = {
+      {std::nullopt, home_ + "/.cache"}, {"/var/tmp/pupil", "/var/tmp/pupil"}, {"cache", home_ + "/.cache"}};
+  for (const auto& c : cases) {
+    ScopedEnv cacheHomeVariable("XDG_CACHE_HOME", c.variable);
+    EXPECT_EQ(cacheHome(), c.expected) << c.variable.value_or("(unset)");
+  }
+}

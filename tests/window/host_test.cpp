@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/Console.h"
+#include "experiment/ExperimentMain.h"
 #include "launcher/LauncherMain.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/HeadlessScreens.h"
@@ -294,6 +295,78 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
 // The launcher's memory is let go beside the next program, by a process that shares it until
 // the exec: that process holds none of the launcher's files (the old window closes with the
 // exec), ends soon after, and is no child of the next program.
+// The programs as a user: libX11 keeps no compiled compose table for root.
+std::vector<std::string> asUser() {
+  if (geteuid() != 0) return {};
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+// The regular files in `folder`.
+int filesIn(const std::string& folder) {
+  std::error_code error;
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder, error))
+    if (e.is_regular_file() && e.file_size() > 0) ++n;
+  return n;
+}
+
+// Whether the process has a file of `folder` mapped.
+bool mapsFileIn(pid_t pid, const std::string& folder) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(" " + folder + "/") != std::string::npos) return true;
+  return false;
+}
+
+// The launcher's start compiles the keyboard's compose table (which the input method reads at
+// every start) into the user's cache folder; the experiment it hands over to maps it instead of
+// reading the table again, and takes its keys as before. A folder the user names in
+// XCOMPOSECACHE is the one used; where the folder cannot be made (a FIFO stands in its way), the
+// programs read the table as before, and say nothing of it.
+TEST(DesktopHost, TheKeyboardsComposeTableIsCompiledOnceInTheUsersCache) {
+  enum class Cache { Ours, Named, Blocked };
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  Xvfb x;
+  for (const Cache cache : {Cache::Ours, Cache::Named, Cache::Blocked}) {
+    SCOPED_TRACE(static_cast<int>(cache));
+    LabFolder lab;
+    ASSERT_EQ(chown(lab.path().c_str(), user, -1), 0);  // the user's home
+    std::vector<std::string> env = {"LANG=C.UTF-8"};
+    const std::string own = lab.path() + "/own table", ours = lab.path() + "/.cache/poplab/compose";
+    if (cache == Cache::Named) {
+      std::filesystem::create_directory(own);
+      ASSERT_EQ(chown(own.c_str(), user, -1), 0);
+      env.push_back("XCOMPOSECACHE=" + own);
+    }
+    if (cache == Cache::Blocked) {
+      std::filesystem::create_directory(lab.path() + "/.cache");
+      ASSERT_EQ(chown((lab.path() + "/.cache").c_str(), user, -1), 0);
+      ASSERT_EQ(mkfifo((lab.path() + "/.cache/poplab").c_str(), 0600), 0);
+    }
+    const std::string table = cache == Cache::Named ? own : ours;
+    const int tables = cache == Cache::Blocked ? 0 : 1;
+    Desktop desk(x, lab);
+    Program start(x, lab, "start", asUser(), env);
+    const std::string w = launcherMenu(desk);
+    ASSERT_FALSE(w.empty()) << start.stderrText();
+    EXPECT_EQ(filesIn(table), tables) << table;
+    if (cache == Cache::Named) {
+      EXPECT_FALSE(std::filesystem::exists(lab.path() + "/.cache/poplab"));
+    }
+    desk.key(w, {"2"});
+    const std::string f = desk.waitForWindow("fleapop");
+    ASSERT_FALSE(f.empty()) << start.stderrText();
+    EXPECT_EQ(mapsFileIn(start.pid(), table), tables == 1) << table;
+    ASSERT_TRUE(desk.waitForScreen(f, wintest::headlessTitle(experiment::daphniaProfile()), 10));
+    const auto title = desk.grab(f);
+    desk.key(f, {"space"});
+    EXPECT_TRUE(desk.waitForChange(f, title));
+    EXPECT_EQ(start.stderrText(), "");
+    kill(start.pid(), SIGTERM);
+    EXPECT_EQ(start.waitForExit(10), 143);
+  }
+}
+
 TEST(DesktopHost, NothingOfTheLauncherOutlivesItsHandOver) {
   Xvfb x;
   LabFolder lab;
