@@ -171,8 +171,6 @@ TEST(UserDirsText, LinesAsXdgUserDirsReadsThem) {
   for (const Case& c : cases) EXPECT_EQ(userDirFromText(c.text, "PICTURES", home), c.expected) << c.text;
 }
 
-}  // namespace
-
 TEST_F(UserDirsTest, CacheFolderFromTheEnvironmentIfAbsoluteElseInHome) {
   const struct {
     std::optional<std::string> variable;
@@ -184,3 +182,5 @@ TEST_F(UserDirsTest, CacheFolderFromTheEnvironmentIfAbsoluteElseInHome) {
     EXPECT_EQ(cacheHome(), c.expected) << c.variable.value_or("(unset)");
   }
 }
+
+}  // namespace

@@ -65,11 +65,14 @@ std::optional<std::string> lineValue(std::string_view line, std::string_view key
   return value;
 }
 
-std::string configHome(const std::string& home) {
-  // Only an absolute path counts, as the desktop's base folders say.
-  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/') return std::string(c);
-  return home + "/.config";
+// A base folder of the desktop's: the variable's value if it is an absolute path (only those
+// count, as the desktop's base folders say), else `fallback` in the home folder.
+std::string baseFolder(const char* variable, const std::string& home, const char* fallback) {
+  if (const char* c = std::getenv(variable); c && c[0] == '/') return std::string(c);
+  return home + "/" + fallback;
 }
+
+std::string configHome(const std::string& home) { return baseFolder("XDG_CONFIG_HOME", home, ".config"); }
 
 // The text of `path` when it is a plain file, read without ever waiting (a FIFO or a device
 // there is passed over); at most 64 KB, far more than the few lines such a file holds.
@@ -100,10 +103,7 @@ std::string homeDir() {
   return std::string(".");
 }
 
-std::string cacheHome() {
-  if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/') return std::string(c);
-  return homeDir() + "/.cache";
-}
+std::string cacheHome() { return baseFolder("XDG_CACHE_HOME", homeDir(), ".cache"); }
 
 std::optional<std::string> userDirFromText(std::string_view text, std::string_view xdgName,
                                            const std::string& home) {

@@ -98,6 +98,11 @@ double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+std::vector<std::string> asUser() {
+  if (geteuid() != 0) return {};
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
 std::string runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        int* status) {
   int fds[2];

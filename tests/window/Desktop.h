@@ -18,6 +18,9 @@ std::string runCommand(const std::vector<std::string>& argv, const std::vector<s
                        int* status = nullptr);
 void sleepSeconds(double s);
 double monotonicSeconds();
+// A wrapper that runs a program as an ordinary user (65534) when the tests run as root, which
+// may open and run anything and for which libX11 keeps no compiled compose table; else none.
+std::vector<std::string> asUser();
 
 // A private X display for one test, with a window manager.
 class Xvfb {

@@ -292,15 +292,6 @@ TEST(DesktopHost, FullscreenWorksWithoutAWindowManager) {
   EXPECT_EQ(back.height, windowed.height);
 }
 
-// The launcher's memory is let go beside the next program, by a process that shares it until
-// the exec: that process holds none of the launcher's files (the old window closes with the
-// exec), ends soon after, and is no child of the next program.
-// The programs as a user: libX11 keeps no compiled compose table for root.
-std::vector<std::string> asUser() {
-  if (geteuid() != 0) return {};
-  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-}
-
 // The regular files in `folder`.
 int filesIn(const std::string& folder) {
   std::error_code error;
@@ -346,7 +337,7 @@ TEST(DesktopHost, TheKeyboardsComposeTableIsCompiledOnceInTheUsersCache) {
     const std::string table = cache == Cache::Named ? own : ours;
     const int tables = cache == Cache::Blocked ? 0 : 1;
     Desktop desk(x, lab);
-    Program start(x, lab, "start", asUser(), env);
+    Program start(x, lab, "start", wintest::asUser(), env);
     const std::string w = launcherMenu(desk);
     ASSERT_FALSE(w.empty()) << start.stderrText();
     EXPECT_EQ(filesIn(table), tables) << table;
@@ -367,6 +358,9 @@ TEST(DesktopHost, TheKeyboardsComposeTableIsCompiledOnceInTheUsersCache) {
   }
 }
 
+// The launcher's memory is let go beside the next program, by a process that shares it until
+// the exec: that process holds none of the launcher's files (the old window closes with the
+// exec), ends soon after, and is no child of the next program.
 TEST(DesktopHost, NothingOfTheLauncherOutlivesItsHandOver) {
   Xvfb x;
   LabFolder lab;

@@ -133,12 +133,10 @@ TEST(System, FailedHandOversReportAndEnd) {
     const std::string germpop = lab.path() + "/germpop";
     const std::string what = c.what;
     std::vector<std::string> wrapper;
-    // Root may open and run anything: run as an ordinary user so that the file's mode counts.
-    const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     if (what == "unreadable") {
       std::ofstream(germpop) << "x";
       chmod(germpop.c_str(), 0);
-      if (geteuid() == 0) wrapper = asNobody;
+      wrapper = wintest::asUser();  // root may open anything: the file's mode counts for a user
     } else if (what == "a folder") {
       std::filesystem::create_directory(germpop);
     } else if (what == "a FIFO") {
@@ -192,9 +190,7 @@ TEST(System, AnExecuteOnlyProgramIsStarted) {
   LabFolder lab;
   chmod((lab.path() + "/germpop").c_str(), 0111);
   Desktop desk(x, lab);
-  std::vector<std::string> wrapper;
-  if (geteuid() == 0) wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  Program start(x, lab, "start", wrapper);
+  Program start(x, lab, "start", wintest::asUser());
   const std::string w = desk.waitForWindow("start");
   ASSERT_FALSE(w.empty()) << start.stderrText();
   ASSERT_TRUE(desk.waitForStillPicture(w));
