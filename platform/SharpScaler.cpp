@@ -230,6 +230,16 @@ std::pair<int, int> SharpScaler::targetColumns(int left, int right) const {
 }
 
 std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint32_t* target, int pitch) {
+  struct Block final : RowTarget {
+    std::uint32_t* base;
+    int rowPitch;
+    Block(std::uint32_t* b, int p) : base(b), rowPitch(p) {}
+    std::uint32_t* row(int y, int, int) override { return base + static_cast<std::ptrdiff_t>(y) * rowPitch; }
+  } block(target, pitch);
+  return update(fb, block);
+}
+
+std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, RowTarget& target) {
   const int height = targetHeight(), width = targetWidth();
   std::vector<RowBand> bands;
   auto sourceRow = [](const std::uint8_t* pixels, int y) {
@@ -301,7 +311,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, std::uint3
       if (same) return;
     }
     if (!notInTarget_.empty()) notInTarget_[static_cast<std::size_t>(y)] = 0;
-    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + left;
+    std::uint32_t* out = target.row(y, left, right) + left;
     const auto n = static_cast<std::size_t>(right - left);
     const std::uint32_t* a = scaledRow(fb, tap.a, left, right) + left;
     const std::uint32_t* b = tap.weight == 0 ? a : scaledRow(fb, tap.b, left, right) + left;

@@ -40,6 +40,17 @@ class SharpScaler {
   // renders only the target rows that now show other pixels (also across a mode change, where a
   // plain row of the one mode can stand where a plain row of the other stood), and returns them.
   std::vector<RowBand> update(const host::Framebuffer& fb, std::uint32_t* target, int pitch);
+  // Where update() writes, for a target that is not one block of rows: the pixels of target row
+  // y, of which it is about to write columns [left, right). Rows come in order, top to bottom,
+  // and are written only, never read back.
+  class RowTarget {
+   public:
+    virtual std::uint32_t* row(int y, int left, int right) = 0;
+
+   protected:
+    ~RowTarget() = default;
+  };
+  std::vector<RowBand> update(const host::Framebuffer& fb, RowTarget& target);
   // Whether update() may trust the framebuffer's row stamps: given the same framebuffer as last
   // time, it then compares only the rows stamped since (the others are as they were). For a
   // framebuffer that the console draws in, which stamps every row it touches.

@@ -35,8 +35,8 @@ double poplab_time_of_day();
 // key comes.
 void poplab_sleep(double ms);
 // The visible picture: its size in device pixels, and a band of it drawn anew: rows
-// [firstRow, firstRow + rowCount), columns [left, left + columnCount) of them (the rest of those
-// rows, in `rgba`, may not show the picture).
+// [firstRow, firstRow + rowCount), `width` pixels each, from `rgba` on; columns
+// [left, left + columnCount) of them (the rest of those rows, in `rgba`, may not show the picture).
 int poplab_picture_width();
 int poplab_picture_height();
 void poplab_present_picture(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount,

@@ -30,14 +30,48 @@ bool oneColour(const host::Framebuffer& fb, std::uint32_t& rgb) {
 
 }  // namespace
 
+void PageCanvas::Bands::resize(int width, int height) {
+  width_ = width;
+  capacity_ = std::min(height, kBandRows);
+  rows_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(capacity_)]);
+}
+
+void PageCanvas::Bands::begin(BandSink& sink, std::vector<RowBand>& bands) {
+  sink_ = &sink;
+  bands_ = &bands;
+  band_ = {};
+}
+
+std::uint32_t* PageCanvas::Bands::row(int y, int left, int right) {
+  const int drawn = band_.to - band_.from;
+  if (drawn > 0 && (y != band_.to || drawn == capacity_)) end();
+  if (band_.from == band_.to) {
+    band_ = {y, y, left, right};
+  } else {
+    band_.left = std::min(band_.left, left);
+    band_.right = std::max(band_.right, right);
+  }
+  ++band_.to;
+  return rows_.get() + static_cast<std::ptrdiff_t>(y - band_.from) * width_;
+}
+
+void PageCanvas::Bands::end() {
+  if (band_.from == band_.to) return;
+  sink_->put(reinterpret_cast<const std::uint8_t*>(rows_.get()), band_);
+  bands_->push_back(band_);
+  band_ = {};
+}
+
 void PageCanvas::invalidate() {
   scaler_.invalidate();
   filledWith_ = -1;
 }
 
-PageCanvas::Changes PageCanvas::update(const host::Framebuffer& fb, int width, int height) {
+PageCanvas::Changes PageCanvas::update(const host::Framebuffer& fb, int width, int height, BandSink& sink) {
   Changes changes;
+  bands_.begin(sink, changes.picture);
   updatePicture(fb, width, height, changes);
+  bands_.end();
   return changes;
 }
 
@@ -53,7 +87,7 @@ void PageCanvas::updatePicture(const host::Framebuffer& fb, int width, int heigh
     height_ = height;
     sourceHeight_ = 0;
     filledWith_ = -1;
-    picture_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
+    bands_.resize(width, height);
   }
   // A mode change keeps the target: the scaler then renders only the rows that look different.
   if (fb.height != sourceHeight_) {
@@ -72,7 +106,7 @@ void PageCanvas::updatePicture(const host::Framebuffer& fb, int width, int heigh
     return;
   }
   filledWith_ = -1;
-  changes.picture = scaler_.update(fb, picture_.get(), width_);
+  scaler_.update(fb, bands_);
 }
 
 }  // namespace poplab::platform

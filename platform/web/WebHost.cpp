@@ -65,12 +65,17 @@ bool WebHost::pollEvents() {
 }
 
 void WebHost::present(const host::Framebuffer& fb) {
-  const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height());
+  struct Page final : PageCanvas::BandSink {
+    const PageCanvas& canvas;
+    explicit Page(const PageCanvas& c) : canvas(c) {}
+    void put(const std::uint8_t* rows, const RowBand& band) override {
+      poplab_present_picture(rows, canvas.pictureWidth(), canvas.pictureHeight(), band.from,
+                             band.to - band.from, band.left, band.right - band.left);
+    }
+  } page(canvas_);
+  const PageCanvas::Changes c = canvas_.update(fb, poplab_picture_width(), poplab_picture_height(), page);
   if (c.filled)
     poplab_fill_picture(static_cast<int>(c.fill), canvas_.pictureWidth(), canvas_.pictureHeight());
-  for (const RowBand& band : c.picture)
-    poplab_present_picture(canvas_.pictureRgba(), canvas_.pictureWidth(), canvas_.pictureHeight(), band.from,
-                           band.to - band.from, band.left, band.right - band.left);
 }
 
 void WebHost::pictureResized() {

@@ -1,10 +1,9 @@
 // The picture: the host sends the changed bands of the picture it scaled to the visible canvas's
 // size in device pixels, which the browser then shows one to one. Only a band's own columns are
-// put: the rest of its rows in the program's memory may hold an older picture.
+// put: the rest of its rows in the program's memory may hold another picture.
 
-function rows(heap, at, width, firstRow, rowCount) {
-  return new ImageData(new Uint8ClampedArray(heap.buffer, at + firstRow * width * 4, rowCount * width * 4),
-                       width, rowCount);
+function rows(heap, at, width, rowCount) {
+  return new ImageData(new Uint8ClampedArray(heap.buffer, at, rowCount * width * 4), width, rowCount);
 }
 
 // `picture`: the canvas element, `pictureContext` its 2D context. `page.firstPresentAt`,
@@ -19,7 +18,7 @@ export function createPicture(page, picture, pictureContext) {
   return {
     presentPicture(heap, rgba, width, height, firstRow, rowCount, left, columnCount) {
       if (picture.width !== width || picture.height !== height) return;  // a new size follows
-      pictureContext.putImageData(rows(heap, rgba, width, firstRow, rowCount), 0, firstRow, left, 0, columnCount,
+      pictureContext.putImageData(rows(heap, rgba, width, rowCount), 0, firstRow, left, 0, columnCount,
                                   rowCount);
       presented();
     },
