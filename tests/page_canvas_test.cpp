@@ -121,6 +121,14 @@ TEST(PageCanvas, DrawsThePictureWholeFirstThenOnlyWhatChanged) {
   EXPECT_LE(c.picture.back().to, 218);
   expectShows(canvas, shown, fb);
 
+  // Rows next to one another that change in other columns: each shows its own, and the rows
+  // drawn before them in the same memory show nowhere.
+  for (int x = 0; x < 40; ++x) fb.pixels[200 * Framebuffer::kWidth + x] = 14;
+  for (int x = 400; x < 640; ++x) fb.pixels[201 * Framebuffer::kWidth + x] = 14;
+  for (int x = 300; x < 320; ++x) fb.pixels[202 * Framebuffer::kWidth + x] = 14;
+  c = shown.update(canvas, fb, 1000, 750);
+  expectShows(canvas, shown, fb);
+
   // A new background colour changes every pixel of index 0.
   fb.background = 1;
   c = shown.update(canvas, fb, 1000, 750);

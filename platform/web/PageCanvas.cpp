@@ -43,14 +43,11 @@ void PageCanvas::Bands::begin(BandSink& sink, std::vector<RowBand>& bands) {
 }
 
 std::uint32_t* PageCanvas::Bands::row(int y, int left, int right) {
+  // A band's rows are all new in the same columns: beyond its own, a row in this memory holds
+  // another row's pixels.
   const int drawn = band_.to - band_.from;
-  if (drawn > 0 && (y != band_.to || drawn == capacity_)) end();
-  if (band_.from == band_.to) {
-    band_ = {y, y, left, right};
-  } else {
-    band_.left = std::min(band_.left, left);
-    band_.right = std::max(band_.right, right);
-  }
+  if (drawn > 0 && (y != band_.to || drawn == capacity_ || left != band_.left || right != band_.right)) end();
+  if (band_.from == band_.to) band_ = {y, y, left, right};
   ++band_.to;
   return rows_.get() + static_cast<std::ptrdiff_t>(y - band_.from) * width_;
 }

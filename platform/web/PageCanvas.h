@@ -26,7 +26,7 @@ class PageCanvas {
 
   // Takes one band of the picture as soon as it is drawn: its rows (band.to - band.from of them,
   // pictureWidth() pixels apart, the band's first row first) as RGBA bytes, of which columns
-  // [band.left, band.right) are new. The bytes are only there for the call.
+  // [band.left, band.right) are new, in every row alike. The bytes are only there for the call.
   class BandSink {
    public:
     virtual void put(const std::uint8_t* rows, const RowBand& band) = 0;
