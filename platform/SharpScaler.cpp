@@ -82,6 +82,7 @@ void SharpScaler::configure(int targetWidth, int targetHeight, int sourceHeight)
   if (targetWidth != this->targetWidth() || targetHeight != this->targetHeight()) lastValid_ = false;
   columns_ = axis(targetWidth, host::Framebuffer::kWidth);
   rows_ = axis(targetHeight, sourceHeight);
+  rowsChanged_ = true;
   firstShowing_.assign(static_cast<std::size_t>(std::max(sourceHeight, 0)), 0);
   endShowing_.assign(firstShowing_.size(), 0);
   for (int y = static_cast<int>(rows_.size()) - 1; y >= 0; --y) {
@@ -196,12 +197,18 @@ namespace poplab::platform {
 void SharpScaler::drawnElsewhere(const host::Framebuffer& fb) {
   lastValid_ = true;
   lastBackground_ = fb.background;
-  lastRows_ = rows_;
+  keepRows();
   notInTarget_.assign(rows_.size(), 1);
   lastPixels_.assign(fb.pixels.begin(),
                      fb.pixels.begin() + static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth);
   lastFramebuffer_ = &fb;
   lastStamp_ = fb.stamp;
+}
+
+void SharpScaler::keepRows() {
+  if (!rowsChanged_) return;
+  lastRows_ = rows_;
+  rowsChanged_ = false;
 }
 
 const SharpScaler::Change& SharpScaler::changeOf(int y) {
@@ -213,8 +220,11 @@ const SharpScaler::Change& SharpScaler::changeOf(int y) {
   const std::uint8_t* now = nowPixels_ + at;
   const std::uint8_t* old = lastPixels_.data() + at;
   if (sameBytes(now, old, host::Framebuffer::kWidth)) return c;
+  // The rows differ: both ends are found, eight bytes at a time up to the word that differs.
   int left = 0, right = host::Framebuffer::kWidth;
+  while (sameBytes(now + left, old + left, 8)) left += 8;
   while (now[left] == old[left]) ++left;
+  while (sameBytes(now + right - 8, old + right - 8, 8)) right -= 8;
   while (now[right - 1] == old[right - 1]) --right;
   c.left = left;
   c.right = right;
@@ -267,10 +277,14 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, RowTarget&
   if (!comparable) notInTarget_.clear();  // every row is rendered anew
   // The same rows scaled as last time (no mode change): a target row shows something else
   // exactly where one of its source rows does, and only there.
+  // (Compared only after configure(): a frame's update otherwise costs a pass over every target
+  // row, more than a typed character's own rows.)
   const bool sameRows =
       comparable && lastPixels_.size() == static_cast<std::size_t>(fb.height) * host::Framebuffer::kWidth &&
-      std::equal(rows_.begin(), rows_.end(), lastRows_.begin(),
-                 [](const Tap& p, const Tap& q) { return p.a == q.a && p.b == q.b && p.weight == q.weight; });
+      (!rowsChanged_ ||
+       std::equal(rows_.begin(), rows_.end(), lastRows_.begin(), [](const Tap& p, const Tap& q) {
+         return p.a == q.a && p.b == q.b && p.weight == q.weight;
+       }));
   if (sameRows) {
     nowPixels_ = now;
     changes_.assign(static_cast<std::size_t>(fb.height), Change{});
@@ -343,7 +357,7 @@ std::vector<RowBand> SharpScaler::update(const host::Framebuffer& fb, RowTarget&
   }
   lastValid_ = true;
   lastBackground_ = fb.background;
-  lastRows_ = rows_;
+  keepRows();
   const auto shown = static_cast<std::ptrdiff_t>(fb.height) * host::Framebuffer::kWidth;
   if (sameRows) {
     // Only the rows that changed; a row no target row showed is compared and copied here.

@@ -80,6 +80,8 @@ class SharpScaler {
   // The target columns that show source columns [left, right).
   std::pair<int, int> targetColumns(int left, int right) const;
   void preparePalette(std::uint8_t background);
+  // The rows this picture was made from, for the next update() to compare with.
+  void keepRows();
 
   std::vector<Tap> columns_, rows_;
   // Per source row, the target rows [first, end) that show it (none: both 0).
@@ -101,6 +103,7 @@ class SharpScaler {
   std::uint8_t lastBackground_ = 0;
   std::vector<std::uint8_t> lastPixels_;
   std::vector<Tap> lastRows_;
+  bool rowsChanged_ = false;  // rows_ configured anew since lastRows_ was kept
   bool followStamps_ = false;
   const host::Framebuffer* lastFramebuffer_ = nullptr;
   std::uint64_t lastStamp_ = 0;
