@@ -80,25 +80,28 @@ void ScaleWholePicture(benchmark::State& state) {
 }
 BENCHMARK(ScaleWholePicture)->Arg(1024)->Arg(1152)->Arg(1440)->Unit(benchmark::kMicrosecond);
 
-// What a window shows after one more memo character (one text row changed), and after the
-// title screen gives way to the memo's first screen (a mode change), at 1152x864.
+// What a window shows after one more memo character (one text row changed; its rows stamped, at
+// 1152x864 and 2880x2160), and after the title screen gives way to the memo's first screen (a
+// mode change), at 1152x864.
 void UpdateAfterOneCharacter(benchmark::State& state) {
   platform::HeadlessHost host;
   console::Console con(host, "BENCH");
   con.screen.setColor(1, 7);
+  const auto height = static_cast<int>(state.range(0)), width = height * 4 / 3;
   platform::SharpScaler scaler;
-  scaler.configure(1152, 864, 350);
-  std::vector<std::uint32_t> out(1152 * 864);
-  scaler.update(con.screen.framebuffer(), out.data(), 1152);
+  scaler.followRowStamps(true);  // as the window's picture does
+  scaler.configure(width, height, 350);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+  scaler.update(con.screen.framebuffer(), out.data(), width);
   int column = 1;
   for (auto _ : state) {
     con.screen.locate(5, static_cast<std::int16_t>(column));
     con.screen.printText(column % 2 ? "a" : "b", false);
     column = column % 78 + 1;
-    benchmark::DoNotOptimize(scaler.update(con.screen.framebuffer(), out.data(), 1152));
+    benchmark::DoNotOptimize(scaler.update(con.screen.framebuffer(), out.data(), width));
   }
 }
-BENCHMARK(UpdateAfterOneCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateAfterOneCharacter)->Arg(864)->Arg(2160)->Unit(benchmark::kMicrosecond);
 
 void UpdateTitleToMemo(benchmark::State& state) {
   platform::HeadlessHost host;
