@@ -172,8 +172,10 @@ export function startHost(window, contexts, lab) {
   control('save', () => { screenshots.save(); });
   control('fullscreen', () => { toggleFullscreen(document); });
 
-  layout.update();
+  // Focused first: the focus has the browser lay the page out, which the layout then reads as it
+  // is, and what it changes is laid out once, with the first frame.
   picture.focus({ preventScroll: true });
+  layout.update();
   programs.start(lab.firstProgram, '');
   return { page, imports };
 }

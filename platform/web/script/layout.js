@@ -55,9 +55,13 @@ export function createLayout({ window, elements, state, resized, spare }) {
     bar.style.display = s.ended ? 'none' : '';
     const barHeight = bar.style.display === 'none' || window.getComputedStyle(bar).display === 'none'
       ? 0 : bar.offsetHeight;
+    // The screen fills the window above the bar: its size read with the bar's in one layout,
+    // before anything here changes the page (which would have the browser lay it out again).
+    const root = window.document.documentElement;
+    const width = root.clientWidth, height = Math.max(0, root.clientHeight - barHeight);
     screen.style.bottom = barHeight + 'px';
     keysToggle.setAttribute('aria-pressed', s.keysWanted ? 'true' : 'false');
-    const p = placement(screen.clientWidth, screen.clientHeight, window.devicePixelRatio || 1, s.keysWanted);
+    const p = placement(width, height, window.devicePixelRatio || 1, s.keysWanted);
     if (picture.width !== p.deviceWidth || picture.height !== p.deviceHeight) {
       picture.width = p.deviceWidth;
       picture.height = p.deviceHeight;
@@ -76,7 +80,7 @@ export function createLayout({ window, elements, state, resized, spare }) {
       keysBox.style.top = p.keys.top + 'px';
       keysBox.style.height = p.keys.height + 'px';
     }
-    if (spare) spare(spareBelow(p, screen.clientWidth, screen.clientHeight));
+    if (spare) spare(spareBelow(p, width, height));
   }
 
   window.addEventListener('resize', update);

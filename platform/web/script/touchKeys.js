@@ -41,6 +41,7 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     choiceRead = true;
     const choice = remembered();
     wanted = choice ? choice === 'shown' : true;
+    if (wanted) build();
     changed();
   }
   window.addEventListener('touchstart', touchedNow, { capture: true, passive: true });
@@ -49,12 +50,18 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
   }, true);
   if (coarse) document.body.classList.add('touch');
 
-  // Shows the keys of `set` (a name in keySets).
+  // The keys of `set` (a name in keySets): made as buttons once they show, as most pages never
+  // show them and the first program's picture need not wait for them.
+  let askedSet = '';
   function show(set) {
-    if (shownSet === set) return;
-    shownSet = set;
+    askedSet = set;
+    if (wanted) build();
+  }
+  function build() {
+    if (shownSet === askedSet || !askedSet) return;
+    shownSet = askedSet;
     keysBox.textContent = '';
-    keySets[set].forEach(([code, key, label]) => {
+    keySets[shownSet].forEach(([code, key, label]) => {
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = label;
@@ -85,12 +92,17 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     choiceRead = true;
     wanted = !wanted;
     remember(wanted ? 'shown' : 'hidden');
+    if (wanted) build();
     changed();
   });
 
   return {
     show,
     wanted: () => wanted,
-    readChoice: () => { if (readChoice()) changed(); },
+    readChoice: () => {
+      if (!readChoice()) return;
+      if (wanted) build();
+      changed();
+    },
   };
 }
