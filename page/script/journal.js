@@ -25,6 +25,10 @@ export function startJournal(window, host, experiments) {
   const page = host.page;
   const section = document.getElementById('journal');
   if (!section) return () => {};
+  // The journal's style, which the page keeps aside until now (its first picture need not wait
+  // for the browser to weigh these rules).
+  const style = document.getElementById('journal-style');
+  if (style && style.content) document.head.appendChild(style.content.cloneNode(true));
   const byKey = {};
   experiments.forEach((e) => { byKey[e.key] = e; });
   const storage = () => window.localStorage;
