@@ -41,8 +41,7 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     choiceRead = true;
     const choice = remembered();
     wanted = choice ? choice === 'shown' : true;
-    if (wanted) build();
-    changed();
+    wantedChanged();
   }
   window.addEventListener('touchstart', touchedNow, { capture: true, passive: true });
   window.addEventListener('pointerdown', (event) => {
@@ -86,23 +85,24 @@ export function createTouchKeys({ window, keysBox, keysToggle, keySets, keyDown,
     });
   }
 
+  // The keys shown or hidden anew: made if they show, and the page laid out for them.
+  function wantedChanged() {
+    if (wanted) build();
+    changed();
+  }
+
   keysToggle.addEventListener('pointerdown', (event) => { event.preventDefault(); });
   keysToggle.addEventListener('mousedown', (event) => { event.preventDefault(); });
   keysToggle.addEventListener('click', () => {
     choiceRead = true;
     wanted = !wanted;
     remember(wanted ? 'shown' : 'hidden');
-    if (wanted) build();
-    changed();
+    wantedChanged();
   });
 
   return {
     show,
     wanted: () => wanted,
-    readChoice: () => {
-      if (!readChoice()) return;
-      if (wanted) build();
-      changed();
-    },
+    readChoice: () => { if (readChoice()) wantedChanged(); },
   };
 }
